@@ -45,9 +45,11 @@ thread_local MxmlErrorCapture* MxmlErrorCapture::sCurrent = nullptr;
 // Streams a text into `reader`; false when Mini-XML finds it malformed.
 bool streamText(const char* text, GpxStreamReader& reader, std::string* error) {
   MxmlErrorCapture capture;
-  mxml_node_t* rest = mxmlSAXLoadString(nullptr, text, gpxtext::childType,
-                                        &GpxStreamReader::onSaxEvent, &reader);
-  if (rest) mxmlDelete(rest);  // a leading <?xml ...?> is handed back
+  // Whatever Mini-XML keeps of the text (a leading <?xml ...?>, the open
+  // elements when it stops at an error) hangs below this node.
+  mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "document");
+  mxmlSAXLoadString(top, text, gpxtext::childType, &GpxStreamReader::onSaxEvent, &reader);
+  mxmlDelete(top);
   if (!capture.failed() && !reader.complete()) {
     if (error) *error = "the text ends inside an element";
     return false;
@@ -65,9 +67,9 @@ bool streamFile(const char* filename, GpxStreamReader& reader, std::string* erro
   static constexpr size_t kBufferSize = 1 << 16;
   setvbuf(file, nullptr, _IOFBF, kBufferSize);
   MxmlErrorCapture capture;
-  mxml_node_t* rest = mxmlSAXLoadFile(nullptr, file, gpxtext::childType,
-                                      &GpxStreamReader::onSaxEvent, &reader);
-  if (rest) mxmlDelete(rest);
+  mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "document");
+  mxmlSAXLoadFile(top, file, gpxtext::childType, &GpxStreamReader::onSaxEvent, &reader);
+  mxmlDelete(top);
   const bool readError = ferror(file) != 0;
   fclose(file);
   if (error) *error = readError ? "read error" : capture.message();
