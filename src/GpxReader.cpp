@@ -3,6 +3,9 @@
 // The direct path streams the text through Mini-XML's SAX interface into the
 // document. Only when Mini-XML refuses the text does the Tidy clean-up pass
 // repair it first; the repaired text is then streamed the same way.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -59,25 +62,24 @@ bool streamText(const char* text, GpxStreamReader& reader, std::string* error) {
 }
 
 bool streamFile(const char* filename, GpxStreamReader& reader, std::string* error) {
-  FILE* file = fopen(filename, "rb");
-  if (!file) {
+  const int fd = open(filename, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     if (error) *error = "cannot open the file";
     return false;
   }
-  static constexpr size_t kBufferSize = 1 << 16;
-  setvbuf(file, nullptr, _IOFBF, kBufferSize);
   MxmlErrorCapture capture;
   mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "document");
-  mxmlSAXLoadFile(top, file, gpxtext::childType, &GpxStreamReader::onSaxEvent, &reader);
+  // Mini-XML's own buffered reading of the descriptor is cheaper than a
+  // getc() per character, and the text is never held in memory as a whole.
+  mxmlSAXLoadFd(top, fd, gpxtext::childType, &GpxStreamReader::onSaxEvent, &reader);
   mxmlDelete(top);
-  const bool readError = ferror(file) != 0;
-  fclose(file);
-  if (error) *error = readError ? "read error" : capture.message();
-  if (!capture.failed() && !readError && !reader.complete()) {
+  close(fd);
+  if (error) *error = capture.message();
+  if (!capture.failed() && !reader.complete()) {
     if (error) *error = "the text ends inside an element";
     return false;
   }
-  return !capture.failed() && !readError;
+  return !capture.failed();
 }
 
 // Reads the text that Tidy made of the original; null when there is no gpx.
