@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "sorvexc_gpsmath.h"
@@ -51,6 +52,8 @@ struct DegreeTextCase {
   const char* expected;
 };
 
+void PrintTo(const DegreeTextCase& c, std::ostream* out) { *out << c.label << " " << c.value; }
+
 class DegreeText : public ::testing::TestWithParam<DegreeTextCase> {};
 
 TEST_P(DegreeText, Formats) {
@@ -74,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         DegreeTextCase{"latitude/seconds", sxLatitude2DegreeMinuteSecondString, 48.51,
                        "N48\xC2\xB0" "30'36.000000\""},
         DegreeTextCase{"longitude/seconds", sxLongitude2DegreeMinuteSecondString, -122.25,
-                       "W122\xC2\xB0" "15'0.000000\""}));
+                       "W122\xC2\xB0" "15'0.000000\""}),
+    [](const ::testing::TestParamInfo<DegreeTextCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 TEST(Geodesy, DegreeTextIsCutToTheBuffer) {
   char buffer[6];

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <cstdlib>
 #include <ctime>
 
@@ -25,6 +28,17 @@ struct TimeCase {
   const char* text;
   long expected;
 };
+
+void PrintTo(const TimeCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
+// Test names from the time texts: letters and digits only.
+std::string timeCaseName(const ::testing::TestParamInfo<TimeCase>& info) {
+  std::string name = "Case" + std::to_string(info.index) + "_";
+  for (const char* p = info.param.text; *p; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  }
+  return name;
+}
 
 class GpxTime : public ::testing::TestWithParam<TimeCase> {};
 
@@ -62,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"2019-05-01T08:61:00Z", -1}, TimeCase{"2019-05-01 08:15:30Z", -1},
         TimeCase{"2019-05-01T08:15:30.Z", -1}, TimeCase{"2019-05-01T08:15:30Zjunk", -1},
         TimeCase{"2019-05-01T08:15:30+2", -1}, TimeCase{"2019-05-01T08:15:30+02:60", -1},
-        TimeCase{"invalid", -1}, TimeCase{"19-05-01T08:15:30Z", -1}));
+        TimeCase{"invalid", -1}, TimeCase{"19-05-01T08:15:30Z", -1}),
+    timeCaseName);
 
 TEST(GpxTime, DaylightSavingChangeNeitherGainsNorLosesAnHour) {
   // Recorded across the spring change in Central Europe: two seconds apart.
