@@ -1,0 +1,6 @@
+// The application's translations (gettext domain "trelvano").
+#pragma once
+
+#include <libintl.h>
+
+inline const char* _(const char* text) { return dgettext("trelvano", text); }
