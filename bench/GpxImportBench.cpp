@@ -6,12 +6,8 @@
 // Every import runs in a process of its own so that its peak memory (the
 // maximum resident set size) can be read; times are the best of the runs,
 // wall clock, whole process. `--import FILE` is the child mode.
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,49 +19,11 @@
 #include "Gpx.h"
 #include "GpxAnalyzer.h"
 #include "GpxFileGenerator.h"
+#include "ProcessRun.h"
 #include "Track.h"
 #include "sorvexc.h"
 
 namespace {
-
-struct Run {
-  bool ok = false;
-  double seconds = 0;
-  double peakMiB = 0;
-};
-
-Run runProcess(const std::vector<std::string>& argv) {
-  Run best;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  fflush(stdout);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) < 0) return best;
-  best.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  best.peakMiB = usage.ru_maxrss / 1024.0;
-  best.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return best;
-}
-
-Run bestOf(const std::vector<std::string>& argv, int runs) {
-  Run best;
-  for (int i = 0; i < runs; ++i) {
-    const Run run = runProcess(argv);
-    if (!run.ok) return run;
-    if (!best.ok || run.seconds < best.seconds) best = run;
-  }
-  return best;
-}
 
 bool exists(const std::string& path) {
   struct stat info{};
@@ -75,14 +33,6 @@ bool exists(const std::string& path) {
 double fileMiB(const std::string& path) {
   struct stat info{};
   return stat(path.c_str(), &info) == 0 ? info.st_size / (1024.0 * 1024.0) : 0;
-}
-
-std::string selfPath() {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "";
-  path[n] = '\0';
-  return path;
 }
 
 int importOnly(const char* file) {
@@ -111,7 +61,7 @@ int main(int argc, char** argv) {
     }
   }
   mkdir(dir.c_str(), 0755);
-  const std::string self = selfPath();
+  const std::string self = bench::selfPath();
   const bool haveGpxpy = system("/usr/bin/python3 -c 'import gpxpy' >/dev/null 2>&1") == 0;
   const bool haveGpsbabel = exists("/usr/bin/gpsbabel");
 
@@ -125,15 +75,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     const double mib = fileMiB(file);
-    const Run ours = bestOf({self, "--import", file}, runs);
-    Run py, babel;
+    const bench::ProcessRun ours = bench::bestOf({self, "--import", file}, runs);
+    bench::ProcessRun py, babel;
     if (haveGpxpy) {
-      py = bestOf({"/usr/bin/python3", "-c",
+      py = bench::bestOf({"/usr/bin/python3", "-c",
                    "import sys, gpxpy\nwith open(sys.argv[1]) as f: gpxpy.parse(f)", file},
                   points >= 1000000 ? 1 : runs);
     }
     if (haveGpsbabel) {
-      babel = bestOf({"/usr/bin/gpsbabel", "-i", "gpx", "-f", file, "-o", "unicsv", "-F",
+      babel = bench::bestOf({"/usr/bin/gpsbabel", "-i", "gpx", "-f", file, "-o", "unicsv", "-F",
                       "/dev/null"},
                      runs);
     }
