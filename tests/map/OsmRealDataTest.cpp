@@ -1,0 +1,192 @@
+// Reads every .osm file of the shared test data (OSM API, JOSM, osmium and
+// Overpass answers) and compares the kept ways with an independent reading
+// by osmium: osmium parses the XML, the same class rules decide, and both
+// must keep the same ways in the same order with the same names and points.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "OsmMapReader.h"
+
+namespace {
+
+std::string testDataDir() {
+  const char* dir = getenv("TRELVANO_TESTDATA");
+  return std::string(dir && *dir ? dir : TRELVANO_SHARED_TESTDATA) + "/osm/";
+}
+
+std::vector<std::string> osmFiles() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(testDataDir().c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".osm") == 0) names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Files osmium does not read, with the reason; Trelvano's scanner reads them.
+const std::map<std::string, std::string> kOsmiumRefuses = {
+    {"gpsbabel_osm-data.osm", "osmium reads no OSM API 0.5 files"},
+};
+
+// OPL escapes characters as %<hex code point>%.
+std::string unescapeOpl(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t close = text[i] == '%' ? text.find('%', i + 1) : std::string::npos;
+    if (close == std::string::npos) {
+      out += text[i];
+      continue;
+    }
+    const unsigned long code = std::stoul(text.substr(i + 1, close - i - 1), nullptr, 16);
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    i = close;
+  }
+  return out;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
+}
+
+struct ExpectedWay {
+  OsmFeature feature;
+  std::string name;
+  size_t points;
+  bool area;
+};
+
+// The ways Trelvano should keep, from osmium's OPL output; false when osmium
+// fails.
+bool readWithOsmium(const std::string& path, std::vector<ExpectedWay>& ways) {
+  FILE* pipe = popen(("osmium cat '" + path + "' -f opl 2>/dev/null").c_str(), "r");
+  if (!pipe) return false;
+  std::unordered_map<std::string, bool> located;  // node id -> has a position
+  std::string line;
+  char buffer[1 << 16];
+  while (fgets(buffer, sizeof buffer, pipe)) {
+    line += buffer;
+    if (line.empty() || line.back() != '\n') continue;
+    line.pop_back();
+    const std::vector<std::string> fields = split(line, ' ');
+    if (!fields.empty() && fields[0][0] == 'n') {
+      bool x = false, y = false;
+      for (const std::string& field : fields) {
+        if (field.size() > 1 && field[0] == 'x') x = true;
+        if (field.size() > 1 && field[0] == 'y') y = true;
+      }
+      located[fields[0].substr(1)] = x && y;
+    } else if (!fields.empty() && fields[0][0] == 'w') {
+      OsmTags tags;
+      std::vector<std::string> refs;
+      for (const std::string& field : fields) {
+        if (field[0] == 'T' && field.size() > 1) {
+          for (const std::string& pair : split(field.substr(1), ',')) {
+            const size_t equals = pair.find('=');
+            if (equals != std::string::npos) {
+              tags[unescapeOpl(pair.substr(0, equals))] = unescapeOpl(pair.substr(equals + 1));
+            }
+          }
+        } else if (field[0] == 'N' && field.size() > 1) {
+          for (const std::string& ref : split(field.substr(1), ',')) refs.push_back(ref.substr(1));
+        }
+      }
+      const OsmFeature feature = classifyOsmWay(tags);
+      size_t points = 0;
+      for (const std::string& ref : refs) {
+        const auto node = located.find(ref);
+        if (node != located.end() && node->second) ++points;
+      }
+      if (feature != OsmFeature::None && points > 1) {
+        std::string name = osmTag(tags, "name:de");
+        if (name.empty()) name = osmTag(tags, "name");
+        ways.push_back({feature, name, points, refs.size() > 2 && refs.front() == refs.back()});
+      }
+    }
+    line.clear();
+  }
+  return pclose(pipe) == 0;
+}
+
+}  // namespace
+
+TEST(OsmRealData, AgreesWithOsmium) {
+  const std::vector<std::string> files = osmFiles();
+  if (files.empty()) GTEST_SKIP() << "no shared OSM test data in " << testDataDir();
+  if (system("osmium --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "osmium-tool is not installed";
+  size_t compared = 0;
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    const std::vector<OsmWay> ours = readOsmMap(testDataDir() + name);
+    std::vector<ExpectedWay> theirs;
+    if (!readWithOsmium(testDataDir() + name, theirs)) {
+      EXPECT_TRUE(kOsmiumRefuses.count(name)) << "osmium failed on it";
+      continue;
+    }
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t i = 0; i < ours.size(); ++i) {
+      EXPECT_EQ(ours[i].feature, theirs[i].feature) << "way " << i;
+      EXPECT_EQ(ours[i].name, theirs[i].name) << "way " << i;
+      EXPECT_EQ(ours[i].points.size(), theirs[i].points) << "way " << i;
+      EXPECT_EQ(ours[i].area, theirs[i].area) << "way " << i;
+    }
+    compared += ours.size();
+  }
+  EXPECT_GT(compared, 5000u) << "the large real files were compared";
+}
+
+// Class counts of the two large files as the comparison with osmium
+// confirmed them: a guard that also runs where osmium is not installed.
+// (Fewer roads than the files' highway ways: ways that reach beyond the
+// extract keep fewer than two nodes and are dropped.)
+TEST(OsmRealData, ClassCountsOfLargeFiles) {
+  struct Case {
+    const char* file;
+    size_t ways;
+    int motorways, localRoads, paths, waterAreas, buildings;
+  } cases[] = {{"krems.osm", 2310, 101, 239, 268, 36, 1195},
+               {"north-bayreuth.osm", 7270, 97, 457, 1175, 150, 4267}};
+  if (osmFiles().empty()) GTEST_SKIP() << "no shared OSM test data in " << testDataDir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<OsmWay> ways = readOsmMap(testDataDir() + c.file);
+    std::map<OsmFeature, int> classes;
+    for (const OsmWay& way : ways) ++classes[way.feature];
+    EXPECT_EQ(ways.size(), c.ways);
+    EXPECT_EQ(classes[OsmFeature::Motorway], c.motorways);
+    EXPECT_EQ(classes[OsmFeature::LocalRoad], c.localRoads);
+    EXPECT_EQ(classes[OsmFeature::Path], c.paths);
+    EXPECT_EQ(classes[OsmFeature::WaterArea], c.waterAreas);
+    EXPECT_EQ(classes[OsmFeature::Building], c.buildings);
+  }
+}
