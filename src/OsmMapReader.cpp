@@ -297,6 +297,17 @@ std::string decodeXmlEntities(std::string_view text) {
   return out;
 }
 
+std::vector<OsmWay> readOsmMapText(std::string_view text) {
+  LineHandler handle;
+  while (!text.empty()) {
+    const size_t newline = text.find('\n');
+    handle(text.substr(0, newline));
+    if (newline == std::string_view::npos) break;
+    text.remove_prefix(newline + 1);
+  }
+  return handle.takeWays();
+}
+
 std::vector<OsmWay> readOsmMap(const std::string& path) {
   std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "rb"));
   if (!file) throw OsmMapOpenError(path);

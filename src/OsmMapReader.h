@@ -41,6 +41,8 @@ class OsmMapOpenError : public std::runtime_error {
 // (with the message for the status line) for a malformed coordinate, id or
 // reference; std::bad_alloc when memory runs out.
 std::vector<OsmWay> readOsmMap(const std::string& path);
+// The same for the text of a file in memory.
+std::vector<OsmWay> readOsmMapText(std::string_view text);
 
 // The value of the attribute `name` in a line: the text between the quotes
 // after the first `name=`, as it stands; empty when there is none.
