@@ -1,0 +1,135 @@
+// Map drawing: rebuilding the 3 x 3 canvas cache (geometry and labels) for
+// maps of 10k and 100k ways, and the per-frame cost of painting the cached
+// image while panning.
+#include <benchmark/benchmark.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MapRenderer.h"
+
+namespace {
+
+constexpr double kCanvasWidth = 520;
+constexpr double kCanvasHeight = 522;
+
+// A town-like map over a 0.1 x 0.1 degree area: half of the ways are
+// buildings, the rest roads, paths, land use, water; a third carry names.
+std::vector<OsmWay> makeMap(int count) {
+  static const OsmFeature kMix[] = {
+      OsmFeature::Building, OsmFeature::Building,   OsmFeature::Building,   OsmFeature::Building,
+      OsmFeature::Building, OsmFeature::LocalRoad,  OsmFeature::ServiceRoad, OsmFeature::Path,
+      OsmFeature::Forest,   OsmFeature::Grass,      OsmFeature::SecondaryRoad, OsmFeature::Waterway,
+      OsmFeature::ResidentialArea, OsmFeature::PrimaryRoad, OsmFeature::Railway, OsmFeature::Parking,
+  };
+  std::vector<OsmWay> ways;
+  ways.reserve(count);
+  uint64_t seed = 42;
+  auto random = [&seed]() {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(seed >> 11) / static_cast<double>(1ull << 53);
+  };
+  for (int i = 0; i < count; ++i) {
+    OsmWay way;
+    way.feature = kMix[i % 16];
+    const double lat = 47.30 + 0.1 * random();
+    const double lon = 11.30 + 0.1 * random();
+    if (isOsmAreaFeature(way.feature)) {
+      const double size = way.feature == OsmFeature::Building ? 0.0001 : 0.001;
+      way.points = {{lat, lon}, {lat + size, lon}, {lat + size, lon + size * 1.3},
+                    {lat, lon + size * 1.3}, {lat, lon}};
+      way.area = true;
+    } else {
+      double a = lat, b = lon;
+      for (int k = 0; k < 8; ++k) {
+        way.points.push_back({a, b});
+        a += 0.0004 * (random() - 0.5);
+        b += 0.0006 * (random() - 0.3);
+      }
+    }
+    way.bridge = i % 97 == 0;
+    way.tunnel = i % 89 == 0;
+    if (i % 3 == 0 && way.feature != OsmFeature::Building) way.name = "Street " + std::to_string(i);
+    ways.push_back(std::move(way));
+  }
+  return ways;
+}
+
+ViewParameters viewOfMap(double zoom) {
+  ViewParameters view;
+  view.width = kCanvasWidth;
+  view.height = kCanvasHeight;
+  view.zoom = zoom;
+  view.minLatitude = 47.30;
+  view.maxLatitude = 47.40;
+  view.minLongitude = 11.30;
+  view.maxLongitude = 11.40;
+  return view;
+}
+
+void rebuildCache(const std::vector<OsmWay>& ways, double zoom) {
+  const ViewProjection projection(viewOfMap(zoom));
+  cairo_surface_t* cache = cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, static_cast<int>(3 * kCanvasWidth), static_cast<int>(3 * kCanvasHeight));
+  cairo_t* cr = cairo_create(cache);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_translate(cr, kCanvasWidth, kCanvasHeight);
+  drawMapGeometry(cr, ways, projection, zoom, 0);
+  drawMapLabels(cr, ways, projection, zoom, 0, kCanvasWidth, kCanvasHeight);
+  cairo_destroy(cr);
+  cairo_surface_destroy(cache);
+}
+
+void BM_MapCacheRebuild(benchmark::State& state) {
+  const std::vector<OsmWay> ways = makeMap(static_cast<int>(state.range(0)));
+  const double zoom = state.range(1) / 100.0;
+  for (auto _ : state) rebuildCache(ways, zoom);
+  state.SetLabel(std::to_string(ways.size()) + " ways, zoom " + std::to_string(zoom));
+}
+
+void BM_MapGeometryOnly(benchmark::State& state) {
+  const std::vector<OsmWay> ways = makeMap(static_cast<int>(state.range(0)));
+  const ViewProjection projection(viewOfMap(1.5));
+  cairo_surface_t* cache = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1560, 1566);
+  cairo_t* cr = cairo_create(cache);
+  cairo_translate(cr, kCanvasWidth, kCanvasHeight);
+  for (auto _ : state) drawMapGeometry(cr, ways, projection, 1.5, 0);
+  cairo_destroy(cr);
+  cairo_surface_destroy(cache);
+}
+
+// What a frame costs while the pan stays within the cached area: one blit
+// of the cache onto the canvas, plus the legend.
+void BM_MapPanFrame(benchmark::State& state) {
+  cairo_surface_t* cache = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1560, 1566);
+  cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 520, 522);
+  cairo_t* cr = cairo_create(canvas);
+  double pan = 0;
+  for (auto _ : state) {
+    pan = std::fmod(pan + 7, 400);
+    cairo_set_source_surface(cr, cache, -kCanvasWidth + pan, -kCanvasHeight + pan / 2);
+    cairo_paint(cr);
+    drawMapLegend(cr, kCanvasWidth, kCanvasHeight);
+    cairo_surface_flush(canvas);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(canvas);
+  cairo_surface_destroy(cache);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MapCacheRebuild)
+    ->Args({10000, 100})
+    ->Args({100000, 100})
+    ->Args({100000, 150})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapGeometryOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapPanFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,59 @@
+// Drawing the map: the ways as areas and lines in layer order, their names
+// as labels that never overlap, and the legend.
+//
+// All functions draw onto a cairo context whose user space equals canvas
+// coordinates; positions go through the view's projection, at the height of
+// the track's first point, so that the map lies flat under the track.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+#include "OsmMapReader.h"
+#include "ViewProjection.h"
+
+// The ways in drawing order: by layer x 3 + (-1 tunnel, +1 bridge, 0
+// otherwise), then by render order, then in file order.
+std::vector<const OsmWay*> sortMapWaysForDrawing(const std::vector<OsmWay>& ways);
+
+void drawMapGeometry(cairo_t* cr, const std::vector<OsmWay>& ways, const ViewProjection& view,
+                     double zoom, double elevation);
+
+// A label placed on the map: its text origin and its box widened by the
+// padding, in canvas coordinates.
+struct PlacedMapLabel {
+  const std::string* text = nullptr;  // the way's name
+  double textX = 0, textY = 0;
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The labels that are written, in placement order (priority, then file
+// order); `cr` measures the text.
+std::vector<PlacedMapLabel> placeMapLabels(cairo_t* cr, const std::vector<OsmWay>& ways,
+                                           const ViewProjection& view, double zoom,
+                                           double elevation, double canvasWidth,
+                                           double canvasHeight);
+
+// Writes the names of the ways for the cache area x in [-W, 2W], y in
+// [-H, 2H] of a W x H canvas, in priority order, dropping labels whose
+// padded box would overlap one already placed.
+void drawMapLabels(cairo_t* cr, const std::vector<OsmWay>& ways, const ViewProjection& view,
+                   double zoom, double elevation, double canvasWidth, double canvasHeight);
+
+// The legend box in the bottom left corner of a W x H canvas.
+void drawMapLegend(cairo_t* cr, double canvasWidth, double canvasHeight);
+
+// Where a way's label is anchored, in degrees: the mean of a closed way's
+// points (a repeated first point counted once), else its middle point.
+OsmPoint mapLabelAnchor(const OsmWay& way);
+// The font size of map labels at a zoom.
+double mapLabelScale(double zoom);
+
+struct MapLegendLayout {
+  int columns;
+  int rows;
+  double left, top, width, height;
+};
+MapLegendLayout mapLegendLayout(double canvasWidth, double canvasHeight);
