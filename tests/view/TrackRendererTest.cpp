@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "CairoPixels.h"
+#include "Track.h"
+#include "TrackRenderer.h"
+#include "WayPoint.h"
+
+using testing_cairo::Canvas;
+using testing_cairo::describe;
+using testing_cairo::near;
+
+namespace {
+
+struct P {
+  double lat, lon, ele;
+  long second;
+};
+
+std::unique_ptr<Track> trackOf(std::initializer_list<P> points) {
+  auto track = std::make_unique<Track>();
+  for (const P& p : points) {
+    auto* point = new WayPoint();
+    point->setLatitude(p.lat);
+    point->setLongitude(p.lon);
+    point->setElevation(p.ele);
+    point->setSecond(p.second);
+    track->addWayPoint(point);
+  }
+  return track;
+}
+
+// 256 x 256 canvas over 47.0..47.2 N, 11.0..11.2 E: 1000 px per degree,
+// (47.1, 11.1) at the centre (128, 128).
+ViewProjection viewOf256() {
+  ViewParameters view;
+  view.width = 256;
+  view.height = 256;
+  view.minLatitude = 47.0;
+  view.maxLatitude = 47.2;
+  view.minLongitude = 11.0;
+  view.maxLongitude = 11.2;
+  view.baseElevation = 500;
+  return ViewProjection(view);
+}
+
+// A solid square image standing in for a flag.
+cairo_surface_t* solidFlag(double r, double g, double b) {
+  cairo_surface_t* flag = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
+  cairo_t* cr = cairo_create(flag);
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return flag;
+}
+
+}  // namespace
+
+TEST(TrackRenderer, WithoutATrackOnlyBackgroundAndGrid) {
+  Canvas canvas(256, 256);
+  TrackRenderer renderer;
+  TrackScene scene;
+  renderer.drawTrackCanvas(canvas.cr, 256, 256, scene, viewOf256());
+  EXPECT_TRUE(near(canvas.at(25, 25), 245, 247, 250, 1)) << describe(canvas.at(25, 25));
+  EXPECT_TRUE(near(canvas.at(50, 25), 224, 230, 235, 12)) << "grid line at x 50";
+}
+
+TEST(TrackRenderer, TrackLineFlagsCursorAndMarks) {
+  const auto track = trackOf({{47.1, 11.05, 500, 0}, {47.1, 11.1, 510, 10}, {47.15, 11.1, 520, 20},
+                              {47.15, 11.15, 530, 30}});
+  cairo_surface_t* start = solidFlag(0, 1, 0);
+  cairo_surface_t* finish = solidFlag(0, 0, 0);
+  Canvas canvas(256, 256);
+  TrackRenderer renderer;
+  TrackScene scene;
+  scene.track = track.get();
+  scene.cursor = 1;
+  scene.markA = 2;
+  scene.markB = 3;
+  scene.flagStart = start;
+  scene.flagFinish = finish;
+  renderer.drawTrackCanvas(canvas.cr, 256, 256, scene, viewOf256());
+  canvas.save(::testing::TempDir() + "track-canvas.png");
+
+  // Points: (78,128) (128,128) (128,78) (178,78).
+  EXPECT_TRUE(near(canvas.at(100, 128), 20, 97, 179, 20)) << "track line " << describe(canvas.at(100, 128));
+  EXPECT_TRUE(near(canvas.at(78, 123), 0, 255, 0, 2)) << "start flag stands on point 0";
+  EXPECT_TRUE(near(canvas.at(175, 70), 0, 0, 0, 2)) << "finish flag on the last point";
+  EXPECT_TRUE(near(canvas.at(135, 128), 255, 184, 13, 30)) << "cursor ring " << describe(canvas.at(135, 128));
+  EXPECT_TRUE(near(canvas.at(150, 78), 209, 31, 26, 20)) << "marked section " << describe(canvas.at(150, 78));
+  EXPECT_TRUE(near(canvas.at(128, 100), 20, 97, 179, 20)) << "unmarked part stays blue";
+  cairo_surface_destroy(start);
+  cairo_surface_destroy(finish);
+}
+
+TEST(TrackRenderer, NonFinitePointsLeaveNoGapAndMissingFlagsAreSkipped) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto track = trackOf({{47.1, 11.05, 500, 0}, {nan, 11.1, 500, 5}, {47.1, 11.15, 500, 10}});
+  cairo_surface_t* broken = cairo_image_surface_create_from_png("/nonexistent/flag.png");
+  Canvas canvas(256, 256);
+  TrackRenderer renderer;
+  TrackScene scene;
+  scene.track = track.get();
+  scene.flagStart = broken;
+  renderer.drawTrackCanvas(canvas.cr, 256, 256, scene, viewOf256());
+  EXPECT_TRUE(near(canvas.at(128, 128), 20, 97, 179, 20)) << "line joins points 0 and 2";
+  cairo_surface_destroy(broken);
+}
+
+TEST(TrackRenderer, HeightCurtainAndDots) {
+  const auto track = trackOf({{47.1, 11.05, 500, 0}, {47.1, 11.15, 2726.4, 10}});
+  ViewParameters view;
+  view.width = view.height = 256;
+  view.minLatitude = 47.0;
+  view.maxLatitude = 47.2;
+  view.minLongitude = 11.0;
+  view.maxLongitude = 11.2;
+  view.baseElevation = 500;
+  view.angleX = 90;  // looking from the side: heights go up the screen
+  Canvas canvas(256, 256);
+  TrackRenderer renderer;
+  TrackScene scene;
+  scene.track = track.get();
+  scene.showHeight = true;
+  scene.showWaypoints = true;
+  renderer.drawTrackCanvas(canvas.cr, 256, 256, scene, ViewProjection(view));
+  canvas.save(::testing::TempDir() + "track-curtain.png");
+  // 2226.4 m = 0.02 degrees = 20 px above the ground point (178, 128).
+  const auto curtain = canvas.at(178, 118);
+  EXPECT_LT(curtain.r, 230) << "curtain line " << describe(curtain);
+  EXPECT_GT(canvas.at(178, 100).r, 240) << "no curtain above the point";
+  const auto dot = canvas.at(78, 128);
+  EXPECT_TRUE(near(dot, 26, 82, 153, 30)) << "way point dot " << describe(dot);
+}
+
+TEST(TrackRenderer, SpeedBetweenPoints) {
+  // 0.01 degrees north is 1.1132 km; 36 s apart: 111.32 km/h.
+  const auto track = trackOf({{0, 0, 0, 100}, {0.01, 0, 0, 136}, {0.02, 0, 0, 136}});
+  EXPECT_EQ(TrackRenderer::speedAt(*track, 0), 0);
+  EXPECT_NEAR(TrackRenderer::speedAt(*track, 1), 111.32, 1e-9);
+  EXPECT_NEAR(TrackRenderer::speedAt(*track, 2), 1.1132 * 3600, 1e-6) << "equal times count as 1 s";
+}
+
+TEST(TrackRenderer, GraphCurvesAndLabels) {
+  const auto flat = trackOf({{47, 11, 300, 0}, {47.001, 11, 300, 10}, {47.002, 11, 300, 20}});
+  Canvas canvas(200, 100);
+  TrackRenderer renderer;
+  renderer.drawStatisticsCanvas(canvas.cr, 200, 100, *flat, StatisticMode::Height, -1);
+  canvas.save(::testing::TempDir() + "graph-flat.png");
+  EXPECT_TRUE(near(canvas.at(100, 88), 31, 107, 173, 25)) << "a flat curve lies on H - 12 "
+                                                            << describe(canvas.at(100, 88));
+  EXPECT_EQ(renderer.lastGraphLabels().maximumText, "Max: 300 m");
+  EXPECT_TRUE(renderer.lastGraphLabels().cursorText.empty());
+
+  // The cursor at the right edge: its label flips to the left of the line.
+  const auto hill = trackOf({{47, 11, 300, 0}, {47.001, 11, 400, 10}, {47.002, 11, 350, 20}});
+  renderer.drawStatisticsCanvas(canvas.cr, 200, 100, *hill, StatisticMode::HeightAndSpeed, 2);
+  const auto& right = renderer.lastGraphLabels();
+  EXPECT_EQ(right.maximumText.substr(0, 12), "Max: 400 m /");
+  EXPECT_LT(right.cursorX, 188) << "left of the cursor line at x 188";
+
+  // The cursor at the top left, where the maximum is written: moved down.
+  renderer.drawStatisticsCanvas(canvas.cr, 200, 100, *hill, StatisticMode::Height, 1);
+  EXPECT_EQ(renderer.lastGraphLabels().cursorText, "400 m");
+  EXPECT_EQ(renderer.lastGraphLabels().cursorY, 6) << "the peak sits at y 12";
+  const auto top = trackOf({{47, 11, 400, 0}, {47.001, 11, 300, 10}, {47.002, 11, 300, 20}});
+  renderer.drawStatisticsCanvas(canvas.cr, 200, 100, *top, StatisticMode::Height, 0);
+  EXPECT_EQ(renderer.lastGraphLabels().cursorY, 32) << "moved below the maximum";
+}
