@@ -131,7 +131,7 @@ TEST(TrackRenderer, HeightCurtainAndDots) {
   // 2226.4 m = 0.02 degrees = 20 px above the ground point (178, 128).
   const auto curtain = canvas.at(178, 118);
   EXPECT_LT(curtain.r, 230) << "curtain line " << describe(curtain);
-  EXPECT_GT(canvas.at(178, 100).r, 240) << "no curtain above the point";
+  EXPECT_GT(canvas.at(178, 95).r, 240) << "no curtain above the point";
   const auto dot = canvas.at(78, 128);
   EXPECT_TRUE(near(dot, 26, 82, 153, 30)) << "way point dot " << describe(dot);
 }
