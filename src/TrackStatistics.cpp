@@ -1,0 +1,136 @@
+#include "TrackStatistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+#include "AppLocale.h"
+#include "Gpx.h"
+#include "Track.h"
+#include "WayPoint.h"
+
+double pointDistance(const WayPoint* a, const WayPoint* b) {
+  constexpr double kDegree = 3.141592653589793 / 180;
+  const double lat1 = a->getLatitude() * kDegree;
+  const double lat2 = b->getLatitude() * kDegree;
+  const double dLat = lat2 - lat1;
+  const double dLon = (b->getLongitude() - a->getLongitude()) * kDegree;
+  const double s1 = std::sin(dLat / 2), s2 = std::sin(dLon / 2);
+  const double h = std::clamp(s1 * s1 + std::cos(lat1) * std::cos(lat2) * s2 * s2, 0.0, 1.0);
+  return 12742000.0 * std::asin(std::sqrt(h));
+}
+
+double trackDistance(const Track* track, int begin, int end) {
+  if (!track || end <= begin) return 0;
+  begin = std::max(begin, 0);
+  end = std::min<long>(end, track->getWayPointCount() - 1);
+  double sum = 0;
+  for (int i = begin + 1; i <= end; ++i) {
+    sum += pointDistance(track->getWayPoint(i - 1), track->getWayPoint(i));
+  }
+  return sum;
+}
+
+std::string formatDuration(long seconds) {
+  const long hours = seconds / 3600;
+  const long minutes = seconds / 60 - hours * 60;
+  char text[64];
+  snprintf(text, sizeof text, "%ld:%02ld:%02ld", hours, minutes, seconds % 60);
+  return text;
+}
+
+std::string formatClockTime(const std::string& timestamp) {
+  const size_t t = timestamp.find('T');
+  if (t == std::string::npos || timestamp.size() - t - 1 < 8) return timestamp;
+  return timestamp.substr(t + 1, 8);
+}
+
+std::string formatDecimal(double value, int precision, const char* unit) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << std::fixed << std::setprecision(precision) << value << unit;
+  return out.str();
+}
+
+TrackAnalysis analyzeTrack(const Track& track) {
+  TrackAnalysis analysis;
+  const long n = track.getWayPointCount();
+  if (n < 1) return analysis;
+  const WayPoint* first = track.getWayPoint(0);
+  analysis.minHeight = analysis.maxHeight = first->getElevation();
+  bool anySpeed = false;
+  for (long i = 0; i < n; ++i) {
+    const WayPoint* point = track.getWayPoint(i);
+    analysis.minHeight = std::min(analysis.minHeight, point->getElevation());
+    analysis.maxHeight = std::max(analysis.maxHeight, point->getElevation());
+    if (i == 0) continue;
+    const WayPoint* previous = track.getWayPoint(i - 1);
+    const long dt = point->getSecond() - previous->getSecond();
+    if (dt <= 0) continue;
+    const double speed = pointDistance(previous, point) * 3.6 / dt;
+    if (!anySpeed) {
+      analysis.minSpeed = analysis.maxSpeed = speed;
+      anySpeed = true;
+    }
+    analysis.minSpeed = std::min(analysis.minSpeed, speed);
+    analysis.maxSpeed = std::max(analysis.maxSpeed, speed);
+  }
+  analysis.distance = trackDistance(&track, 0, static_cast<int>(n - 1));
+  analysis.seconds = std::labs(track.getWayPoint(n - 1)->getSecond() - first->getSecond());
+  return analysis;
+}
+
+namespace {
+
+double averageSpeed(double metres, long seconds) { return seconds < 1 ? 0 : 3.6 * metres / seconds; }
+
+std::string markText(int mark) { return mark >= 0 ? std::to_string(mark + 1) : "-"; }
+
+}  // namespace
+
+std::vector<InfoRow> buildInfoRows(const Gpx& gpx, const Track* track, int markA, int markB) {
+  std::vector<InfoRow> rows;
+  if (!track) return rows;
+  const std::string& name = track->getTrackName();
+  rows.push_back({0, 1, "Track info", ""});
+  rows.push_back({1, 10, "Name", name.empty() ? _("Unnamed") : name});
+  rows.push_back({1, 11, "Number", std::to_string(track->getTrackNumber())});
+  rows.push_back({1, 12, "Creator", gpx.getCreator()});
+  rows.push_back({1, 13, "GPX version", gpx.getVersion()});
+
+  rows.push_back({0, 2, "Track analyses", ""});
+  const long n = track->getWayPointCount();
+  if (n > 0) {
+    const TrackAnalysis a = analyzeTrack(*track);
+    rows.push_back({2, 20, "Start time", formatClockTime(track->getWayPoint(0)->getTime())});
+    rows.push_back({2, 21, "Stop time", formatClockTime(track->getWayPoint(n - 1)->getTime())});
+    rows.push_back({2, 22, "Min. height", formatDecimal(a.minHeight, 0, " m")});
+    rows.push_back({2, 23, "Max. height", formatDecimal(a.maxHeight, 0, " m")});
+    rows.push_back({2, 24, "Min. speed", formatDecimal(a.minSpeed, 1, " km/h")});
+    rows.push_back({2, 25, "Max. speed", formatDecimal(a.maxSpeed, 1, " km/h")});
+    rows.push_back({2, 26, "Duration", formatDuration(a.seconds)});
+    rows.push_back({2, 27, "Distance", formatDecimal(a.distance / 1000, 2, " km")});
+    rows.push_back({2, 28, "Average", formatDecimal(averageSpeed(a.distance, a.seconds), 1, " km/h")});
+    rows.push_back({2, 29, "Waypoints", std::to_string(n)});
+  }
+
+  rows.push_back({0, 3, "A-B analyses", ""});
+  rows.push_back({3, 30, "Waypoint A", markText(markA)});
+  rows.push_back({3, 31, "Waypoint B", markText(markB)});
+  if (markA >= 0 && markB >= 0 && n > 0 && std::max(markA, markB) < n) {
+    const int begin = std::min(markA, markB), end = std::max(markA, markB);
+    const double distance = trackDistance(track, begin, end);
+    const double direct = pointDistance(track->getWayPoint(begin), track->getWayPoint(end));
+    const long seconds =
+        std::labs(track->getWayPoint(end)->getSecond() - track->getWayPoint(begin)->getSecond());
+    rows.push_back({3, 32, "Duration", formatDuration(seconds)});
+    rows.push_back({3, 33, "Distance", formatDecimal(distance / 1000, 2, " km")});
+    rows.push_back({3, 34, "Average", formatDecimal(averageSpeed(distance, seconds), 1, " km/h")});
+    rows.push_back({3, 35, "Waypoints", std::to_string(end - begin + 1)});
+    rows.push_back({3, 36, "Direct", formatDecimal(direct / 1000, 2, " km")});
+  }
+  return rows;
+}
