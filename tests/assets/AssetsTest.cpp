@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -66,6 +67,8 @@ struct ImageCase {
   int height;
   bool icon;  // drawn on a transparent ground with some free space around
 };
+
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.file; }
 
 // The sizes are those of the buttons and panels the images are shown in.
 const ImageCase kImages[] = {
