@@ -132,11 +132,14 @@ class PartFile {
 // SDL's simple message box needs a screen. With a headless video driver the
 // program has none to show it on, and trying might find a display meant for
 // something else.
-bool videoIsHeadless() {
+// The name of a headless video driver in use or chosen, or null.
+const char* headlessVideoDriver() {
   const char* driver = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver()
                                                        : SDL_getenv("SDL_VIDEODRIVER");
-  if (driver == nullptr) return false;
-  return SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0;
+  if (driver == nullptr) return nullptr;
+  return SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0
+             ? driver
+             : nullptr;
 }
 
 }  // namespace
@@ -374,8 +377,8 @@ void MapDownload::reportMapDownloadError(const std::string& reason) {
   if (mSetStatus) mSetStatus(message);
 
   int shown = -1;
-  if (videoIsHeadless()) {
-    SDL_SetError("the video driver has no display");
+  if (const char* driver = headlessVideoDriver()) {
+    SDL_SetError("The video driver \"%s\" has no display.", driver);
   } else {
     shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, _("OSM map unavailable"),
                                      message.c_str(), nullptr);

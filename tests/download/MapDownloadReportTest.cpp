@@ -52,7 +52,8 @@ TEST(ReportMapDownloadError, AHeadlessVideoDriverGetsTheErrorLineInsteadOfABox) 
     ScopedEnv display("DISPLAY", std::string(":0"));
     const Report shown = report("reason");
     EXPECT_EQ(shown.errors.rfind(kShowFailed, 0), 0u) << driver << ": " << shown.errors;
-    EXPECT_GT(shown.errors.size(), kShowFailed.size() + 1) << "the SDL error follows";
+    EXPECT_NE(shown.errors.find(driver, kShowFailed.size()), std::string::npos)
+        << "the error names the driver: " << shown.errors;
     EXPECT_EQ(shown.errors.back(), '\n');
     EXPECT_EQ(shown.errors.find('\n'), shown.errors.size() - 1) << "one line: " << shown.errors;
   }
