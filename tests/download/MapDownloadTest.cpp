@@ -205,6 +205,8 @@ struct FailureCase {
   std::string reason;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 std::string curlText(CURLcode code) { return curl_easy_strerror(code); }
 
 class FailedDownload : public MapDownloadTest,
@@ -307,6 +309,8 @@ struct RefusedCase {
   std::optional<std::vector<std::pair<double, double>>> points;  // none: no track
   std::string reason;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedTrack : public MapDownloadTest, public ::testing::WithParamInterface<RefusedCase> {};
 

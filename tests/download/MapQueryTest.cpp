@@ -91,6 +91,8 @@ struct BoxCase {
   MapBoxCheck check;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
+
 class PaddedBox : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(PaddedBox, PadsClampsAndChecksTheArea) {
@@ -172,6 +174,8 @@ struct BoxTextCase {
   MapBox box;
   const char* text;
 };
+
+void PrintTo(const BoxTextCase& c, std::ostream* out) { *out << c.name; }
 
 class BoxText : public ::testing::TestWithParam<BoxTextCase> {};
 
@@ -264,6 +268,8 @@ struct PartPathCase {
   const char* part;
 };
 
+void PrintTo(const PartPathCase& c, std::ostream* out) { *out << c.destination; }
+
 class PartPath : public ::testing::TestWithParam<PartPathCase> {};
 
 TEST_P(PartPath, AppendsToTheWholeFileName) {
@@ -287,6 +293,8 @@ struct SettingsCase {
   long expectedTimeout;
   long expectedConnectTimeout;
 };
+
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
 
 class Settings : public ::testing::TestWithParam<SettingsCase> {};
 
