@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -119,8 +118,6 @@ class PartFile {
     bytes.resize(static_cast<size_t>(in.gcount()));
     return bytes;
   }
-
-  const std::filesystem::path& path() const { return mPath; }
 
   std::ofstream stream;
 

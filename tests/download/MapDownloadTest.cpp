@@ -236,8 +236,8 @@ TEST_P(FailedDownload, ReportsAndLeavesNothingBehind) {
   const auto seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  EXPECT_EQ(statuses,
-            (std::vector<std::string>{kDownloading, kReportPrefix + "Download failed: " + c.reason}));
+  const std::string failed = kReportPrefix + "Download failed: " + c.reason;
+  EXPECT_EQ(statuses, (std::vector<std::string>{kDownloading, failed}));
   EXPECT_NE(errors.find("OSM download failed: " + c.reason + "\n"), std::string::npos) << errors;
   EXPECT_FALSE(fs::exists(fs::symlink_status(part))) << "no temporary file is left behind";
   EXPECT_EQ(listDirectory(dir.path()), before);
