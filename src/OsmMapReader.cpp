@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "AppLocale.h"
+#include "sorvexc_utf8.h"
 
 namespace {
 
@@ -116,24 +117,6 @@ int parseLayer(const std::string& text) {
   while (std::isdigit(static_cast<unsigned char>(*p)) && value <= 10) value = value * 10 + (*p++ - '0');
   value = negative ? -value : value;
   return static_cast<int>(std::clamp<long long>(value, -10, 10));
-}
-
-void appendUtf8(std::string& out, uint32_t codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (codePoint >> 18));
-    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
 }
 
 // One way being read.
@@ -286,7 +269,7 @@ std::string decodeXmlEntities(std::string_view text) {
                            codePoint > 0 && codePoint <= 0x10FFFF &&
                            !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
         if (valid) {
-          appendUtf8(out, codePoint);
+          sxAppendUtf8(out, codePoint);
           i += semicolon + 1;
           decoded = true;
         }

@@ -16,26 +16,13 @@
 #include <vector>
 
 #include "OsmMapReader.h"
+#include "SharedTestData.h"
+#include "sorvexc_utf8.h"
 
 namespace {
 
-std::string testDataDir() {
-  const char* dir = getenv("TRELVANO_TESTDATA");
-  return std::string(dir && *dir ? dir : TRELVANO_SHARED_TESTDATA) + "/osm/";
-}
-
-std::vector<std::string> osmFiles() {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(testDataDir().c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".osm") == 0) names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::string testDataDir() { return sharedTestDataDir("osm"); }
+std::vector<std::string> osmFiles() { return filesWithExtension(testDataDir(), ".osm"); }
 
 // Files osmium does not read, with the reason; Trelvano's scanner reads them.
 const std::map<std::string, std::string> kOsmiumRefuses = {
@@ -51,22 +38,7 @@ std::string unescapeOpl(const std::string& text) {
       out += text[i];
       continue;
     }
-    const unsigned long code = std::stoul(text.substr(i + 1, close - i - 1), nullptr, 16);
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    sxAppendUtf8(out, static_cast<uint32_t>(std::stoul(text.substr(i + 1, close - i - 1), nullptr, 16)));
     i = close;
   }
   return out;

@@ -21,28 +21,14 @@
 #include "GpxCompare.h"
 #include "GpxTreeRead.h"
 #include "LogCapture.h"
+#include "SharedTestData.h"
 #include "Track.h"
 #include "WayPoint.h"
 
 namespace {
 
-std::string testDataDir() {
-  const char* dir = getenv("TRELVANO_TESTDATA");
-  return std::string(dir && *dir ? dir : TRELVANO_SHARED_TESTDATA) + "/gpx/";
-}
-
-std::vector<std::string> gpxFiles() {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(testDataDir().c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".gpx") == 0) names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::string testDataDir() { return sharedTestDataDir("gpx"); }
+std::vector<std::string> gpxFiles() { return filesWithExtension(testDataDir(), ".gpx"); }
 
 // Files on which Trelvano deliberately reads something else than gpxpy.
 const std::map<std::string, std::string> kDeliberateDifferences = {
