@@ -35,9 +35,22 @@ struct RecordedEvent {
   unsigned iteration = 0;  // frame count when it arrived
 };
 
-class HeadlessEngine : public GuiEngine {
+// Registers the font before GuiEngine's constructor opens it.
+struct FontSetup {
+  explicit FontSetup(bool withFont) {
+    if (withFont) {
+      useSourceTreeFont();
+    } else {
+      GuiSetDefaultFontMemory(nullptr, 0);
+    }
+  }
+};
+
+class HeadlessEngine : private FontSetup, public GuiEngine {
  public:
-  HeadlessEngine() = default;
+  // Without the font the engine looks for data/fonts/Vera.ttf under the
+  // working directory.
+  explicit HeadlessEngine(bool withFont = true) : FontSetup(withFont) {}
 
   std::vector<RecordedEvent> events;
   unsigned frames = 0;

@@ -23,7 +23,6 @@ namespace {
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { useSourceTreeFont(); }
   void TearDown() override { MainAppWindow = nullptr; }
 };
 
@@ -161,12 +160,11 @@ TEST_F(EngineTest, ConstructionOpensTheDefaultFontAndFace) {
 }
 
 TEST_F(EngineTest, MissingFontIsReportedAndTheEngineStillRuns) {
-  GuiSetDefaultFontMemory(nullptr, 0);
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   testing::internal::CaptureStderr();
   {
-    HeadlessEngine engine;
+    HeadlessEngine engine(false);
     EXPECT_EQ(GuiDefaultFont, nullptr);
     EXPECT_EQ(GuiDefaultFace, nullptr);
     AppWindow* app = engine.openWindow();
