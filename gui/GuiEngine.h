@@ -144,6 +144,9 @@ class GuiEngine {
   void handleCloseRequest(Uint32 id);
   void deliverQuitNotifications();
   void framePass();
+  // Ids of the windows present when a pass over them starts (reused, so an
+  // idle frame allocates nothing).
+  std::vector<Uint32> mPassIds;
 };
 
 template <typename T, typename... Args>

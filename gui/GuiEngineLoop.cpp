@@ -134,9 +134,9 @@ void GuiEngine::routeEvent(SDL_Event& event) {
 }
 
 void GuiEngine::deliverQuitNotifications() {
-  std::vector<Uint32> ids;
-  for (AppWindow* app : GuiGlobalWindowList) ids.push_back(app->id);
-  for (Uint32 id : ids) {
+  mPassIds.clear();
+  for (AppWindow* app : GuiGlobalWindowList) mPassIds.push_back(app->id);
+  for (Uint32 id : mPassIds) {
     const auto found = windows.find(id);
     if (found == windows.end()) continue;
     SDL_Event close{};
@@ -152,9 +152,9 @@ void GuiEngine::deliverQuitNotifications() {
 void GuiEngine::framePass() {
   // Windows created by a hook during the pass get their first frame in the
   // next iteration; windows destroyed meanwhile are skipped.
-  std::vector<Uint32> ids;
-  for (AppWindow* app : GuiGlobalWindowList) ids.push_back(app->id);
-  for (Uint32 id : ids) {
+  mPassIds.clear();
+  for (AppWindow* app : GuiGlobalWindowList) mPassIds.push_back(app->id);
+  for (Uint32 id : mPassIds) {
     auto found = windows.find(id);
     if (found == windows.end()) continue;
     AppWindow* app = found->second;

@@ -397,4 +397,57 @@ TEST_F(CatalogDirTest, LoadDirFailsWithoutCatalogsOrLanguage) {
   EXPECT_TRUE(sxTrLoadDir(kDomain, dir.string())) << "a code without region loads once";
 }
 
+// ---------------------------------------------------------------------------
+// Catalogs written by msgfmt (the fuzzer's seeds) and inputs the fuzzer
+// found troublesome (tests/fuzz/catalog/regressions, kept forever)
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const fs::path kFuzzDir = fs::path(TRELVANO_SOURCE_DIR) / "tests/fuzz/catalog";
+
+TEST(MsgfmtCatalogTest, BothByteOrdersGiveTheSameTable) {
+  SxCatalogTable little, big;
+  const std::string le = readFile(kFuzzDir / "seeds/sorvexgui-de.mo");
+  const std::string be = readFile(kFuzzDir / "seeds/sorvexgui-de-big-endian.mo");
+  ASSERT_TRUE(sxTrParseMo(le.data(), le.size(), little));
+  ASSERT_TRUE(sxTrParseMo(be.data(), be.size(), big));
+  EXPECT_EQ(little.size(), 14u);
+  EXPECT_EQ(little, big);
+  EXPECT_EQ(big["Save"], "Speichern");
+}
+
+TEST(MsgfmtCatalogTest, SeedsParseAsExpected) {
+  SxCatalogTable table;
+  std::string bytes = readFile(kFuzzDir / "seeds/latin1-header.mo");
+  EXPECT_FALSE(sxTrParseMo(bytes.data(), bytes.size(), table));
+  bytes = readFile(kFuzzDir / "seeds/plural-no-header.mo");
+  ASSERT_TRUE(sxTrParseMo(bytes.data(), bytes.size(), table));
+  EXPECT_EQ(table.at("file"), "Datei");
+  bytes = readFile(kFuzzDir / "seeds/trelvano-de-no-hash.mo");
+  ASSERT_TRUE(sxTrParseMo(bytes.data(), bytes.size(), table));
+  EXPECT_EQ(table.at("Open GPX"), "GPX \xC3\xB6" "ffnen");
+}
+
+TEST(MsgfmtCatalogTest, FuzzerRegressionsNeitherCrashNorLeaveEmptyEntries) {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(kFuzzDir / "regressions")) {
+    if (!entry.is_regular_file() || entry.path().filename() == "README") continue;
+    ++files;
+    const std::string bytes = readFile(entry.path());
+    SxCatalogTable table;
+    if (!sxTrParseMo(bytes.data(), bytes.size(), table)) {
+      EXPECT_TRUE(table.empty()) << entry.path();
+      continue;
+    }
+    for (const auto& [id, text] : table) {
+      EXPECT_FALSE(id.empty() || text.empty()) << entry.path();
+      EXPECT_EQ(id.find('\0'), std::string::npos) << entry.path();
+    }
+  }
+  RecordProperty("regression_inputs", files);
+}
+
 }  // namespace
