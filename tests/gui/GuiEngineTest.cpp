@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct SizeCase {
   int w, h;
   bool fullscreen;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class ParseWindowSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
@@ -76,6 +79,11 @@ struct ArgsCase {
   int w, h;
   bool fullscreen;
 };
+
+void PrintTo(const ArgsCase& c, std::ostream* out) {
+  *out << "args:";
+  for (const std::string& a : c.args) *out << " \"" << a << '"';
+}
 
 class TakeOptionsTest : public EngineTest, public ::testing::WithParamInterface<ArgsCase> {};
 
@@ -128,6 +136,11 @@ struct CenterCase {
   int w, h;
   int x, y;
 };
+
+void PrintTo(const CenterCase& c, std::ostream* out) {
+  *out << c.w << "x" << c.h << " over " << c.parent.x << "," << c.parent.y << " " << c.parent.w << "x"
+       << c.parent.h << " in " << c.bounds.x << "," << c.bounds.y << " " << c.bounds.w << "x" << c.bounds.h;
+}
 
 class CenterOverTest : public ::testing::TestWithParam<CenterCase> {};
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "GuiRetire.h"
@@ -22,6 +23,8 @@ struct BoolCase {
   bool ok;
   bool value;
 };
+
+void PrintTo(const BoolCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class ParseBoolTest : public ::testing::TestWithParam<BoolCase> {};
 
@@ -44,6 +47,8 @@ struct DoubleCase {
   bool ok;
   double value;
 };
+
+void PrintTo(const DoubleCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class ParseDoubleTest : public ::testing::TestWithParam<DoubleCase> {};
 

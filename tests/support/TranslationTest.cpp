@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,8 @@ struct NormalizeCase {
   const char* expected;
 };
 
+void PrintTo(const NormalizeCase& c, std::ostream* out) { *out << '"' << c.input << '"'; }
+
 class NormalizeLanguageTest : public ::testing::TestWithParam<NormalizeCase> {};
 
 TEST_P(NormalizeLanguageTest, Normalizes) {
@@ -76,6 +79,12 @@ struct EnvCase {
   const char* language;
   const char* expected;
 };
+
+void PrintTo(const EnvCase& c, std::ostream* out) {
+  auto show = [](const char* v) { return v ? std::string("\"") + v + "\"" : std::string("unset"); };
+  *out << "LC_ALL=" << show(c.lcAll) << " LC_MESSAGES=" << show(c.lcMessages) << " LANG=" << show(c.lang)
+       << " LANGUAGE=" << show(c.language);
+}
 
 class SystemLanguageTest : public ::testing::TestWithParam<EnvCase> {};
 
@@ -192,6 +201,14 @@ struct HeaderCase {
   bool accepted;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* out) {
+  std::string header = c.header;
+  for (char& ch : header) {
+    if (ch == '\n') ch = '|';
+  }
+  *out << '"' << header << '"';
+}
+
 class CharsetTest : public TranslationTest, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(CharsetTest, OnlyUtf8CatalogsAreAccepted) {
@@ -254,6 +271,8 @@ struct Corruption {
   const char* what;
   std::function<void(const MoBuilder&, std::string&)> apply;
 };
+
+void PrintTo(const Corruption& c, std::ostream* out) { *out << c.what; }
 
 class CorruptCatalogTest : public TranslationTest, public ::testing::WithParamInterface<Corruption> {};
 
