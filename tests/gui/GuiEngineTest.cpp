@@ -437,6 +437,29 @@ TEST_F(ModalTest, CloseButtonOfANonModalDialogClosesOnlyThatWindow) {
   EXPECT_EQ(engine.windows.count(dialogId), 0u);
 }
 
+// A dialog that is busy and refuses to be cancelled.
+class StubbornDialog : public GuiDialog {
+ public:
+  using GuiDialog::GuiDialog;
+  int cancels = 0;
+  void onCancel() override { ++cancels; }
+};
+
+TEST_F(EngineTest, CloseButtonRespectsADialogThatStaysOpen) {
+  HeadlessEngine engine;
+  MainAppWindow = engine.openWindow();
+  AppWindow* dialog = GuiEngine::createAppDialogAs<StubbornDialog>(&engine, "busy", SDL_WINDOWPOS_CENTERED,
+                                                                   SDL_WINDOWPOS_CENTERED, 100, 80);
+  auto* root = static_cast<StubbornDialog*>(dialog->main_window);
+  engine.openModal(root);
+  SDL_Event close = windowEvent(dialog->id, SDL_WINDOWEVENT_CLOSE);
+  engine.routeEvent(close);
+  EXPECT_EQ(root->cancels, 1);
+  EXPECT_EQ(engine.windows.count(dialog->id), 1u);
+  EXPECT_EQ(engine.modalWindow, root);
+  EXPECT_FALSE(engine.quitRequested);
+}
+
 TEST_F(ModalTest, CloseButtonOfTheMainWindowQuits) {
   engine.openModal(dialogRoot);
   SDL_Event close = windowEvent(main->id, SDL_WINDOWEVENT_CLOSE);
@@ -660,6 +683,33 @@ TEST_F(EngineTest, OneEventPerIterationAndQuitNotifiesEveryWindow) {
   EXPECT_EQ(notified, (std::vector<AppWindow*>{a, b}));
   EXPECT_GE(hooks.updates, 5) << "the demo runner is updated every iteration";
   EXPECT_TRUE(_retireMap().empty()) << "retired textures are gone when the loop ends";
+}
+
+std::vector<SDL_Texture*> gLoopDestroyed;
+void loopDestroyer(SDL_Texture* texture) {
+  gLoopDestroyed.push_back(texture);
+  SDL_DestroyTexture(texture);
+}
+
+TEST_F(EngineTest, LoopRotatesTheRetireBinsAfterEachFrameOfAWindow) {
+  HeadlessEngine engine;
+  engine.openWindow(64, 48);
+  gLoopDestroyed.clear();
+  const GuiTextureDestroyer previous = GuiSetTextureDestroyer(loopDestroyer);
+  SDL_Texture* retired = nullptr;
+  unsigned destroyedAfterFrame = 0;
+  engine.frameHook = [&](AppWindow* window) {
+    if (engine.frames == 1) {
+      retired = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
+      GuiRetireTexture(window->renderer, retired);
+    }
+    if (!destroyedAfterFrame && !gLoopDestroyed.empty()) destroyedAfterFrame = engine.frames - 1;
+    if (engine.frames >= 6) engine.shutdown();
+  };
+  engine.run();
+  GuiSetTextureDestroyer(previous);
+  EXPECT_EQ(destroyedAfterFrame, 3u) << "retired in frame 1, destroyed at the end of frame 3";
+  EXPECT_EQ(gLoopDestroyed, std::vector<SDL_Texture*>{retired});
 }
 
 TEST_F(EngineTest, WindowsDestroyedDuringTheFramePassAreSkipped) {
