@@ -491,6 +491,36 @@ TEST_F(WindowFixture, FindByNameSearchesTheWindowThenChildrenInOrder) {
   EXPECT_EQ(root->findByName("none"), nullptr);
 }
 
+// A widget with one named sub-part, as menus have items.
+class PartWidget : public ProbeWidget {
+ public:
+  PartWidget(int id, int x, int y, std::string part) : ProbeWidget(id, x, y, 40, 40), mPart(std::move(part)) {}
+  bool partRect(const std::string& part, SDL_Rect& out) const override {
+    if (part != mPart) return false;
+    out = SDL_Rect{x + 1, y + 1, 10, 10};
+    return true;
+  }
+
+ private:
+  std::string mPart;
+};
+
+TEST_F(WindowFixture, FindPartAsksPopupsFromTheTopThenChildren) {
+  auto* child = add(new PartWidget(1, 0, 0, "item"));
+  GuiObject* found = nullptr;
+  SDL_Rect r{};
+  ASSERT_TRUE(root->findPart("item", found, r));
+  EXPECT_EQ(found, child);
+  auto* lower = new PartWidget(5, 100, 0, "item");
+  auto* upper = new PartWidget(6, 200, 0, "item");
+  root->openPopup(lower);
+  root->openPopup(upper);
+  ASSERT_TRUE(root->findPart("item", found, r));
+  EXPECT_EQ(found, upper);
+  EXPECT_EQ(r.x, 201);
+  EXPECT_FALSE(root->findPart("missing", found, r));
+}
+
 TEST_F(WindowFixture, LocateClipsToTheWindowAndRefusesCoveredObjects) {
   auto* a = add(new ProbeWidget(1, 350, 10, 100, 40));  // sticks out on the right
   auto* covered = add(new ProbeWidget(2, 10, 100, 40, 40));
