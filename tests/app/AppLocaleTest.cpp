@@ -1,0 +1,101 @@
+// The application's language set-up: where its catalogs are looked for, the
+// German catalog the build compiles, and the embedded UI font.
+#include <gtest/gtest.h>
+#include <libintl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "AppLocale.h"
+#include "EmbeddedFont.h"
+#include "EnvGuard.h"
+#include "Translation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSource = TRELVANO_SOURCE_DIR;
+
+TEST(AppLocaleTest, CandidatesBesideTheExecutableThenTheWorkingDirectory) {
+  const auto list = localeDirectoryCandidates("/opt/trelvano/bin/trelvano.bin");
+  const std::vector<std::string> expected{"/opt/trelvano/bin/data/locale", "/opt/trelvano/bin/locale",
+                                          "data/locale",  "locale", "../share/locale",
+                                          "/opt/trelvano/bin/../share/locale"};
+  EXPECT_EQ(list, expected);
+  const std::vector<std::string> withoutExecutable{"data/locale", "locale", "../share/locale"};
+  EXPECT_EQ(localeDirectoryCandidates(nullptr), withoutExecutable);
+  EXPECT_EQ(localeDirectoryCandidates(""), withoutExecutable);
+}
+
+TEST(AppLocaleTest, RelativeExecutablePathIsMadeAbsolute) {
+  const auto list = localeDirectoryCandidates("bin/trelvano.bin");
+  EXPECT_EQ(list.front(), (fs::current_path() / "bin" / "data" / "locale").string());
+}
+
+// Runs with the source tree as working directory, as the program does once
+// it has found its data directory.
+class AppCatalogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    fs::current_path(kSource);
+  }
+  void TearDown() override { fs::current_path(previous); }
+  fs::path previous;
+  EnvGuard env;
+};
+
+TEST_F(AppCatalogTest, GermanTextsAfterInitializeLocale) {
+  env.clearLanguage().set("LC_ALL", "C.UTF-8").set("LANGUAGE", "de");
+  // An executable elsewhere: the working directory's data/locale is used.
+  const std::string bound = initializeLocale("/nonexistent/trelvano.bin");
+  EXPECT_EQ(bound, "data/locale");
+  EXPECT_STREQ(_("Open GPX"), "GPX \xC3\xB6" "ffnen");
+  EXPECT_STREQ(_("Could not create the OSM map.\n\n"), "Die OSM-Karte konnte nicht erstellt werden.\n\n");
+  EXPECT_STREQ(_("Not a message of Trelvano"), "Not a message of Trelvano");
+  EXPECT_STREQ(textdomain(nullptr), "trelvano");
+}
+
+TEST_F(AppCatalogTest, EnglishWithoutALanguageList) {
+  env.clearLanguage().set("LC_ALL", "C.UTF-8");
+  initializeLocale(nullptr);
+  EXPECT_STREQ(_("Open GPX"), "Open GPX");
+}
+
+// Every message of po/de.po is in the compiled catalog with a translation:
+// msgfmt leaves out untranslated and fuzzy entries, so a count that differs
+// means a text would show up in English.
+TEST_F(AppCatalogTest, EveryApplicationTextHasAGermanTranslation) {
+  std::ifstream po("po/de.po");
+  ASSERT_TRUE(po) << "po/de.po";
+  const std::string text((std::istreambuf_iterator<char>(po)), std::istreambuf_iterator<char>());
+  const std::regex msgid("(^|\n)msgid \"");
+  const auto ids = std::distance(std::sregex_iterator(text.begin(), text.end(), msgid), std::sregex_iterator());
+  EXPECT_EQ(text.find("#, fuzzy"), std::string::npos);
+
+  SxCatalogTable table;
+  std::ifstream mo("data/locale/de/LC_MESSAGES/trelvano.mo", std::ios::binary);
+  ASSERT_TRUE(mo) << "the build compiles po/de.po";
+  const std::string bytes((std::istreambuf_iterator<char>(mo)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(sxTrParseMo(bytes.data(), bytes.size(), table));
+  EXPECT_EQ(long(table.size()), long(ids) - 1) << "all but the header";
+  for (const char* required : {"Open GPX", "Fit window to screen", "No OSM map loaded", "Zoom: ",
+                               "Invalid OSM map: ", "Building / parking", "A-B analyses"}) {
+    EXPECT_EQ(table.count(required), 1u) << required;
+  }
+}
+
+TEST(EmbeddedFontTest, TheUiFontIsLinkedIn) {
+  ASSERT_EQ(embeddedFontSize(), 65932u);
+  std::ifstream file(kSource + "/data/fonts/Vera.ttf", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), embeddedFontSize());
+  EXPECT_EQ(0, std::memcmp(bytes.data(), embeddedFontData(), bytes.size()));
+}
+
+}  // namespace
