@@ -20,6 +20,14 @@ class IMenuBar {
   virtual int hitTopIndex(int x, int y) const = 0;
   // Opens the top menu with that index (closing the one open before).
   virtual void openTopMenuIndex(int index) = 0;
+  // Alt with an entry's mnemonic pressed while no popup is open, whatever
+  // has the focus: opens that entry and returns true, or leaves the key to
+  // the focused widget by returning false.
+  virtual bool openByMnemonic(int key, unsigned modifiers) {
+    (void)key;
+    (void)modifiers;
+    return false;
+  }
 };
 
 // A popup menu that belongs to a menu bar: closing it only takes it out of

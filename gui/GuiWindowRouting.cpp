@@ -59,6 +59,12 @@ void GuiWindow::handleEvent(GuiEvent& event) {
       case SDL_KEYUP:
       case SDL_TEXTEDITING:
       case SDL_TEXTINPUT:
+        // Alt with a menu-bar mnemonic opens that menu whatever has the
+        // focus; an open menu handles Alt keys itself.
+        if (raw.type == SDL_KEYDOWN && !activePopup) {
+          IMenuBar* bar = findMenuBar();
+          if (bar && bar->openByMnemonic(raw.key.keysym.sym, raw.key.keysym.mod)) break;
+        }
         deliver(activePopup ? activePopup : focus, event);
         break;
       case SDL_MOUSEWHEEL:
