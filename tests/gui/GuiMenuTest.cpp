@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "GuiEvents.h"
@@ -744,6 +745,30 @@ TEST_F(MenuFixture, HighlightFollowsThePointerInTheDrawing) {
   EXPECT_TRUE(near(first.at(px, edit->y + lh / 2), kHighlightFill));
   EXPECT_TRUE(near(second.at(px, edit->y + lh / 2), Rgba{230, 230, 230})) << "the old row is plain again";
   EXPECT_TRUE(near(second.at(px, edit->y + lh + lh / 2), kHighlightFill));
+}
+
+TEST_F(MenuFixture, EveryVisibleChangeMarksTheCachedDrawingStale) {
+  // On an accelerated renderer the window redraws a cached widget only when
+  // it is dirty; each step below must mark the widget that changed.
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    GuiObject* changed;
+  };
+  clickEntry(0);
+  const std::vector<Step> steps = {
+      {"hover highlights a row", [&] { moveTo(rowCentre(file, 0)); }, file},
+      {"Down moves the highlight", [&] { send(key(id, SDLK_DOWN)); }, file},
+      {"pointer leaves the rows", [&] { moveTo(SDL_Point{390, 290}); }, file},
+      {"bar switches its open entry", [&] { moveTo(entryCentre(1)); }, bar},
+      {"Escape resets the bar", [&] { send(key(id, SDLK_ESCAPE)); }, bar},
+      {"a click opens a menu", [&] { clickEntry(2); }, view},
+  };
+  for (const Step& step : steps) {
+    file->dirty = bar->dirty = view->dirty = false;
+    step.act();
+    EXPECT_TRUE(step.changed->dirty) << step.what;
+  }
 }
 
 }  // namespace
