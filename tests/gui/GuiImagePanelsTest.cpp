@@ -303,7 +303,10 @@ TEST_F(CairoPanelTest, WhatCairoDrawsReachesTheWindow) {
   cairo_move_to(p->cr, 0, 60);
   cairo_line_to(p->cr, 120, 60);
   cairo_stroke(p->cr);
+  p->lastUpload = 0xFFFFFFF0u;
+  const Uint32 before = SDL_GetTicks();
   PixelProbe shot = frame();
+  const Uint32 after = SDL_GetTicks();
   EXPECT_TRUE(near(shot.at(p->x, p->y), kBlue)) << shot.at(p->x, p->y);
   EXPECT_TRUE(near(shot.at(p->x + 9, p->y + 9), kBlue));
   EXPECT_TRUE(near(shot.at(p->x + 10, p->y + 10), Rgba{255, 255, 255}));
@@ -312,7 +315,8 @@ TEST_F(CairoPanelTest, WhatCairoDrawsReachesTheWindow) {
   EXPECT_TRUE(near(shot.at(p->x + 120, p->y + 40), kWindow)) << "nothing outside the panel";
   EXPECT_TRUE(near(shot.at(p->x - 1, p->y + 40), kWindow));
   EXPECT_FALSE(p->contentDirty);
-  EXPECT_NE(p->lastUpload, 0u);
+  EXPECT_GE(p->lastUpload, before) << "the upload time is the current tick";
+  EXPECT_LE(p->lastUpload, after);
 }
 
 TEST_F(CairoPanelTest, UnpaintedSurfaceShowsTheBackground) {
