@@ -81,6 +81,11 @@ class GuiButton : public GuiObject {
 // it adds to its buttons.
 class GuiButtonGroup {
  public:
+  GuiButtonGroup() = default;
+  // The listeners hold this group's address: a copy would not be called.
+  GuiButtonGroup(const GuiButtonGroup&) = delete;
+  GuiButtonGroup& operator=(const GuiButtonGroup&) = delete;
+
   std::vector<GuiButton*> buttons;  // not owned
 
   void add(GuiButton* button);
