@@ -1,14 +1,13 @@
 // Rendering through the per-widget caches on an accelerated renderer. Runs
 // in a real X window under Xvfb (OpenGL through llvmpipe); CTest starts it
 // with xvfb-run. Leaves gui-cache-window.png in the working directory.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "GlDrivers.h"
 #include "GuiEvents.h"
 #include "HeadlessEngine.h"
 #include "PixelProbe.h"
@@ -19,23 +18,6 @@ using namespace guitest;
 namespace {
 
 const Rgba kBackground{235, 235, 235};
-
-// Mesa keeps a few allocations until the process ends and its driver is
-// unloaded when SDL quits; LeakSanitizer then cannot name the module and
-// tests/lsan.supp cannot match it. Keeping the GL libraries loaded to the
-// end lets their reports be recognised as the system's.
-void keepGlDriversLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const char* path = info->dlpi_name;
-        if (path && (std::strstr(path, "/dri/") || std::strstr(path, "libGL") ||
-                     std::strstr(path, "libgallium") || std::strstr(path, "libLLVM"))) {
-          dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        }
-        return 0;
-      },
-      nullptr);
-}
 
 class CacheRenderTest : public ::testing::Test {
  protected:

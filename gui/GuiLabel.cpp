@@ -1,0 +1,70 @@
+// GuiLabel: display text with the path ellipsis, value text and drawing.
+#include "GuiLabel.h"
+
+#include "GuiRetire.h"
+
+namespace {
+const char kEllipsis[] = "\xE2\x80\xA6";  // U+2026
+
+bool fits(TTF_Font* font, const std::string& s, int width) {
+  int tw = 0, th = 0;
+  return TTF_SizeUTF8(font, s.c_str(), &tw, &th) == 0 && tw <= width;
+}
+
+bool startsCharacter(unsigned char c) { return (c & 0xC0) != 0x80; }
+
+// "…" plus the shortest tail of `text` that fits, cut before a path
+// separator where there is one; "…" alone when nothing fits.
+std::string shortenFromLeft(TTF_Font* font, const std::string& text, int width) {
+  const size_t n = text.size();
+  for (size_t i = 1; i < n; ++i) {
+    if (!startsCharacter(static_cast<unsigned char>(text[i]))) continue;
+    if (!fits(font, kEllipsis + text.substr(i), width)) continue;
+    const size_t sep = text.find_first_of("/\\", i);
+    const size_t cut = (sep != std::string::npos && sep + 1 < n) ? sep : i;
+    return kEllipsis + text.substr(cut);
+  }
+  return kEllipsis;
+}
+}  // namespace
+
+GuiLabel::GuiLabel(GuiObject* parent_, int id_, int x_, int y_, int w_, int h_, SDL_Color bg,
+                   std::string text_, TTF_Font* font_, int flags_)
+    : GuiObject(parent_, id_, x_, y_, w_, h_, bg), text(std::move(text_)), font(font_),
+      flags(flags_) {}
+
+std::string GuiLabel::displayText() {
+  if (!(flags & kPathEllipsis) || !font) return text;
+  if (cachedWidth == w && cachedSource == text) return displayCache;
+  cachedWidth = w;
+  cachedSource = text;
+  displayCache = fits(font, text, w) ? text : shortenFromLeft(font, text, w);
+  return displayCache;
+}
+
+bool GuiLabel::getValueText(std::string& out) const {
+  out = text;
+  return true;
+}
+
+bool GuiLabel::setValueText(const std::string& value) {
+  text = value;
+  return true;
+}
+
+void GuiLabel::handleEvent(GuiEvent&) {}
+
+void GuiLabel::render(SDL_Renderer* renderer) {
+  if (!renderer || !font) return;
+  const std::string shown = displayText();
+  if (shown.empty()) return;
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, shown.c_str(), SDL_Color{0, 0, 0, 255});
+  if (!surface) return;
+  if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
+    const int left = (flags & kLeftAligned) ? x : x + (w - surface->w) / 2;
+    const SDL_Rect at{left, y + (h - surface->h) / 2, surface->w, surface->h};
+    SDL_RenderCopy(renderer, texture, nullptr, &at);
+    GuiRetireTexture(renderer, texture);
+  }
+  SDL_FreeSurface(surface);
+}

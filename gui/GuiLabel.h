@@ -1,0 +1,37 @@
+// GuiLabel: one line of text, centred or left-aligned, optionally shortened
+// from the left like a file path ("…/track.gpx") when it does not fit.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <string>
+
+#include "GuiObject.h"
+
+class GuiLabel : public GuiObject {
+ public:
+  // Bits of `flags`.
+  static constexpr int kLeftAligned = 1;
+  static constexpr int kPathEllipsis = 2;
+
+  GuiLabel(GuiObject* parent, int id, int x, int y, int w, int h, SDL_Color bg, std::string text,
+           TTF_Font* font, int flags);
+
+  std::string text;
+  TTF_Font* font;  // not owned
+  int flags;
+  // The shortened text of the last (text, width) pair.
+  std::string cachedSource;
+  std::string displayCache;
+  int cachedWidth = -1;
+
+  // The text as drawn: shortened from the left with the path-ellipsis flag.
+  std::string displayText();
+
+  // The full text, never the shortened one.
+  bool getValueText(std::string& out) const override;
+  bool setValueText(const std::string& value) override;
+  void handleEvent(GuiEvent& event) override;
+  void render(SDL_Renderer* renderer) override;
+  const char* className() const override { return "GuiLabel"; }
+};
