@@ -66,6 +66,15 @@ inline SDL_Event wheel(Uint32 window, int mouseX, int mouseY, int dy) {
   return e;
 }
 
+// A wheel step on both axes; `flipped` marks natural-scrolling devices.
+inline SDL_Event wheelXY(Uint32 window, int mouseX, int mouseY, int dx, int dy,
+                         bool flipped = false) {
+  SDL_Event e = wheel(window, mouseX, mouseY, dy);
+  e.wheel.x = dx;
+  e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+  return e;
+}
+
 inline SDL_Event windowEvent(Uint32 window, Uint8 kind, int data1 = 0, int data2 = 0) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
@@ -91,6 +100,14 @@ inline GuiEvent route(GuiWindow& window, const SDL_Event& raw) {
   event.window_id = 0;
   event.raw = &raw;
   window.handleEvent(event);
+  return event;
+}
+
+// One main-loop iteration as the engine runs it: the event is routed, then
+// the frame pass updates the window's widgets at `now`.
+inline GuiEvent step(GuiWindow& window, const SDL_Event& raw, Uint32 now) {
+  GuiEvent event = route(window, raw);
+  window.update(now);
   return event;
 }
 

@@ -1,0 +1,222 @@
+// GuiListCtrl: items, selection, metrics, scroll-bar layout and drawing.
+#include "GuiListCtrl.h"
+
+#include <algorithm>
+
+namespace {
+const SDL_Color kTrackColor{230, 230, 230, 255};
+const SDL_Color kThumbColor{160, 160, 160, 255};
+
+void fill(SDL_Renderer* renderer, const SDL_Rect& r, SDL_Color c) {
+  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRect(renderer, &r);
+}
+}  // namespace
+
+GuiListCtrl::GuiListCtrl(GuiObject* parent_, int id_, int x_, int y_, int w_, int h_,
+                         SDL_Color background_, TTF_Font* font_)
+    : GuiObject(parent_, id_, x_, y_, w_, h_, background_), background(background_), font(font_) {
+  updateMetrics();
+  updateScrollbarsLayout();
+}
+
+GuiListCtrl::~GuiListCtrl() { items.clear(); }
+
+int GuiListCtrl::addItem(int itemId, const std::string& text) {
+  items.push_back(Item{itemId, text});
+  layoutDirty = true;
+  invalidate();
+  return count() - 1;
+}
+
+void GuiListCtrl::clear() {
+  items.clear();
+  selectedIndex = -1;
+  scrollX = scrollY = 0;
+  updateScrollbarsLayout();
+  invalidate();
+}
+
+const GuiListCtrl::Item* GuiListCtrl::getItem(int index) const {
+  if (index < 0 || index >= count()) return nullptr;
+  return &items[size_t(index)];
+}
+
+int GuiListCtrl::getSelectedId() const {
+  const Item* item = getSelectedItem();
+  return item ? item->id : -1;
+}
+
+void GuiListCtrl::setSelectedIndex(int index) {
+  if (index < 0 || index >= count()) {
+    selectedIndex = -1;
+  } else {
+    selectedIndex = index;
+    ensureSelectionVisible();
+  }
+  invalidate();
+}
+
+bool GuiListCtrl::getValueText(std::string& out) const {
+  const Item* item = getSelectedItem();
+  out = item ? item->text : std::string();
+  return true;
+}
+
+bool GuiListCtrl::setValueText(const std::string& text) {
+  if (text.empty()) {
+    setSelectedIndex(-1);
+    return true;
+  }
+  for (int i = 0; i < count(); ++i) {
+    if (items[size_t(i)].text == text) {
+      setSelectedIndex(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+int GuiListCtrl::hitTestItemIndex(int px, int py) const {
+  const SDL_Rect view{x, y, viewWidth(), viewHeight()};
+  if (!GuiRectContains(view, px, py) || itemHeight <= 0) return -1;
+  const int index = (py - y + scrollY) / itemHeight;
+  return index < count() ? index : -1;
+}
+
+void GuiListCtrl::scrollToTop() {
+  scrollY = 0;
+  scrolled();
+}
+
+void GuiListCtrl::ensureSelectionVisible() {
+  if (!getSelectedItem()) return;
+  // Bar visibility depends on items added since the last layout.
+  if (layoutDirty) updateScrollbarsLayout();
+  const int viewH = viewHeight();
+  if (viewH <= 0) return;
+  const int top = selectedIndex * itemHeight;
+  if (scrollY > top) {
+    scrollY = top;
+  } else if (scrollY + viewH < top + itemHeight) {
+    scrollY = top + itemHeight - viewH;
+  }
+  scrolled();
+}
+
+void GuiListCtrl::updateMetrics() {
+  if (!font) return;
+  const int skip = TTF_FontLineSkip(font);
+  const int height = TTF_FontHeight(font);
+  if (skip > 0) {
+    itemHeight = skip + 4;
+  } else if (height > 0) {
+    itemHeight = height + 4;
+  } else {
+    itemHeight = 24;
+  }
+}
+
+int GuiListCtrl::contentWidth() const {
+  if (!font || items.empty()) return 0;
+  int widest = 0;
+  for (const Item& item : items) {
+    int tw = 0, th = 0;
+    if (TTF_SizeUTF8(font, item.text.c_str(), &tw, &th) == 0) widest = std::max(widest, tw);
+  }
+  // The text starts kTextPadding in; leave as much after it so the last
+  // pixels of the widest row can be scrolled into view.
+  return widest + 2 * kTextPadding;
+}
+
+void GuiListCtrl::updateScrollbarsLayout() {
+  const int contentH = contentHeight();
+  const int contentW = contentWidth();
+  bool needV = contentH > h;
+  bool needH = contentW > w;
+  if (needV && !needH && contentW > w - kScrollBarSize) needH = true;
+  if (needH && !needV && contentH > h - kScrollBarSize) needV = true;
+  vbar.visible = needV;
+  hbar.visible = needH;
+  if (!needV) vbar.dragging = false;
+  if (!needH) hbar.dragging = false;
+
+  const int viewW = viewWidth();
+  const int viewH = viewHeight();
+  scrollY = std::clamp(scrollY, 0, std::max(contentH - viewH, 0));
+  scrollX = std::clamp(scrollX, 0, std::max(contentW - viewW, 0));
+  vbar.layout(x + viewW, y, kScrollBarSize, viewH, contentH, viewH, scrollY, -1);
+  hbar.layout(x, y + viewH, viewW, kScrollBarSize, contentW, viewW, scrollX, -1);
+  layoutDirty = false;
+  mLayoutX = x;
+  mLayoutY = y;
+}
+
+void GuiListCtrl::refreshLayout() {
+  updateMetrics();
+  updateScrollbarsLayout();
+}
+
+void GuiListCtrl::resize(SDL_Renderer* renderer, int newW, int newH) {
+  GuiObject::resize(renderer, newW, newH);
+  updateScrollbarsLayout();
+  invalidate();
+}
+
+void GuiListCtrl::scrolled() {
+  updateScrollbarsLayout();
+  invalidate();
+}
+
+void GuiListCtrl::render(SDL_Renderer* renderer) {
+  if (!renderer) return;
+  fill(renderer, rect(), background);
+  if (layoutDirty || mLayoutX != x || mLayoutY != y) updateScrollbarsLayout();
+  renderItems(renderer);
+  renderScrollbars(renderer);
+}
+
+void GuiListCtrl::renderItems(SDL_Renderer* renderer) {
+  const int viewW = viewWidth();
+  const int viewH = viewHeight();
+  if (!font || items.empty() || viewW <= 0 || viewH <= 0 || itemHeight <= 0) return;
+
+  // Keep whatever clip an enclosing drawing set.
+  SDL_Rect outerClip{0, 0, 0, 0};
+  const bool outerClipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+  if (outerClipped) SDL_RenderGetClipRect(renderer, &outerClip);
+  SDL_Rect clip{x, y, viewW, viewH};
+  if (outerClipped && !SDL_IntersectRect(&clip, &outerClip, &clip)) return;
+  SDL_RenderSetClipRect(renderer, &clip);
+
+  const int first = scrollY / itemHeight;
+  const int last = std::min((viewH + scrollY) / itemHeight, count() - 1);
+  for (int i = first; i <= last; ++i) {
+    const bool selected = i == selectedIndex;
+    const int rowTop = y - (scrollY % itemHeight) + (i - first) * itemHeight;
+    fill(renderer, SDL_Rect{x, rowTop, viewW, itemHeight}, selected ? selectionColor : background);
+
+    const std::string& text = items[size_t(i)].text;
+    if (text.empty()) continue;
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, text.c_str(), selected ? selectedTextColor : textColor);
+    if (!surface) continue;
+    if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
+      const SDL_Rect dst{x - scrollX + kTextPadding, rowTop + (itemHeight - surface->h) / 2,
+                         surface->w, surface->h};
+      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+      SDL_DestroyTexture(texture);
+    }
+    SDL_FreeSurface(surface);
+  }
+  SDL_RenderSetClipRect(renderer, outerClipped ? &outerClip : nullptr);
+}
+
+void GuiListCtrl::renderScrollbars(SDL_Renderer* renderer) {
+  vbar.render(renderer, kTrackColor, kThumbColor);
+  hbar.render(renderer, kTrackColor, kThumbColor);
+  if (vbar.visible && hbar.visible) {
+    fill(renderer, SDL_Rect{vbar.track.x, hbar.track.y, kScrollBarSize, kScrollBarSize},
+         kTrackColor);
+  }
+}

@@ -1,0 +1,113 @@
+// GuiListCtrl: a single-column list of text items with one selection.
+//
+// Items carry an integer id and a UTF-8 text and are drawn in one font.
+// The list scrolls vertically and horizontally by wheel (Shift+wheel goes
+// sideways), thumb drags and page clicks on its scroll bars, and moves its
+// selection with the arrow keys, Home/End and Page Up/Down while it has the
+// keyboard. It raises no command: owners read the selection when they need
+// it. The file dialog lists directories in it; the combo box's drop-down is
+// one.
+//
+// Sources: GuiListCtrl.cpp (items, selection, layout, drawing),
+// GuiListCtrlInput.cpp (mouse, wheel and keys).
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <string>
+#include <vector>
+
+#include "GuiObject.h"
+#include "GuiScrollBar.h"
+
+class GuiListCtrl : public GuiObject {
+ public:
+  struct Item {
+    int id = 0;
+    std::string text;
+  };
+
+  // Thickness of both scroll bars.
+  static constexpr int kScrollBarSize = 14;
+  // Row height without a font.
+  static constexpr int kDefaultItemHeight = 20;
+  // Space left of (and, for the content width, right of) each row's text.
+  static constexpr int kTextPadding = 4;
+  // Pixels per wheel step sideways, and the page of a horizontal track click.
+  static constexpr int kHorizontalStep = 40;
+
+  GuiListCtrl(GuiObject* parent, int id, int x, int y, int w, int h, SDL_Color background,
+              TTF_Font* font);
+  ~GuiListCtrl() override;
+
+  bool layoutDirty = true;
+  std::vector<Item> items;
+  SDL_Color background;
+  SDL_Color textColor{0, 0, 0, 255};
+  SDL_Color selectionColor{0, 120, 215, 255};
+  SDL_Color selectedTextColor{255, 255, 255, 255};
+  TTF_Font* font;
+  int itemHeight = kDefaultItemHeight;
+  int scrollX = 0, scrollY = 0;
+  GuiScrollBar vbar{GuiScrollBar::kVertical, 16};
+  GuiScrollBar hbar{GuiScrollBar::kHorizontal, 16};
+  int selectedIndex = -1;
+
+  // Appends an item and returns its index.
+  int addItem(int id, const std::string& text);
+  // Removes every item, the selection and the scroll offsets.
+  void clear();
+  int count() const { return int(items.size()); }
+  const Item* getItem(int index) const;
+  const Item* getSelectedItem() const { return getItem(selectedIndex); }
+  int getSelectedIndex() const { return selectedIndex; }
+  int getSelectedId() const;
+  // An index outside the items clears the selection; a valid one is
+  // selected and scrolled into view. Notifies nobody.
+  void setSelectedIndex(int index);
+
+  // The selected text ("" for none).
+  bool getValueText(std::string& out) const override;
+  // "" clears the selection; otherwise selects the first item with exactly
+  // that text, or fails and keeps the selection.
+  bool setValueText(const std::string& text) override;
+
+  // Row under a window point; -1 outside the rows' view area or below the
+  // last row.
+  int hitTestItemIndex(int px, int py) const;
+  void scrollToTop();
+  void ensureSelectionVisible();
+  void updateMetrics();
+  void updateScrollbarsLayout();
+
+  int contentHeight() const { return count() * itemHeight; }
+  // Widest text plus its padding on both sides; 0 without font or items.
+  int contentWidth() const;
+  // The rows' area: the control less the visible scroll bars.
+  int viewWidth() const { return vbar.visible ? w - kScrollBarSize : w; }
+  int viewHeight() const { return hbar.visible ? h - kScrollBarSize : h; }
+
+  bool wantsMouseWheel() const override { return true; }
+  bool wantsRenderCache() const override { return true; }
+  const char* className() const override { return "GuiListCtrl"; }
+  void render(SDL_Renderer* renderer) override;
+  void resize(SDL_Renderer* renderer, int newW, int newH) override;
+  void handleEvent(GuiEvent& event) override;
+  void refreshLayout() override;
+
+ protected:
+  void renderItems(SDL_Renderer* renderer);
+  void renderScrollbars(SDL_Renderer* renderer);
+  void onMouseDown(const SDL_MouseButtonEvent& button);
+  void onMouseUp(const SDL_MouseButtonEvent& button);
+  void onMouseMove(const SDL_MouseMotionEvent& motion);
+  void onMouseWheel(const SDL_MouseWheelEvent& wheel);
+  // Arrow keys, Home/End and Page Up/Down; true when the key was used.
+  bool onKeyDown(const SDL_KeyboardEvent& key);
+  // Lays out again and redraws after a scroll.
+  void scrolled();
+
+ private:
+  // Where the bars were last laid out; a moved list lays out again.
+  int mLayoutX = 0, mLayoutY = 0;
+};
