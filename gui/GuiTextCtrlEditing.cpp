@@ -147,6 +147,8 @@ void GuiTextCtrl::eraseCodepoints(int first, int last) {
   // Removing a piece may join stray bytes on both sides into one character.
   mCount = int(countCodepoints(text.data(), text.size()));
   cursor = std::min(cursor, mCount);
+  // An empty selection left by a click would point past the shorter text.
+  selStart = selEnd = selStartByte = selEndByte = -1;
   layout();
 }
 
