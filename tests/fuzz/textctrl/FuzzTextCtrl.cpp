@@ -28,6 +28,9 @@ void trap(const char* what) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // Every control lists the face's charmaps on standard output; libFuzzer
+  // reports on standard error.
+  if (!std::freopen("/dev/null", "w", stdout)) std::fprintf(stderr, "stdout stays open\n");
   // Without video the clipboard is unavailable and paste is skipped.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
   if (FT_Init_FreeType(&gLibrary) != 0 ||
