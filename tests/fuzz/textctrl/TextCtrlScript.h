@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GuiRetire.h"
 #include "GuiTextCtrl.h"
 
 namespace textctrl_script {
@@ -184,7 +185,11 @@ inline void play(const uint8_t* data, size_t size, FT_Face face, SDL_Renderer* r
       }
       default:
         c.update(ticks);
-        if (renderer) c.render(renderer);
+        if (renderer) {
+          c.render(renderer);
+          // One frame ends: glyph textures retired two frames ago go.
+          GuiRotateRetireBins(renderer);
+        }
         break;
     }
     checkControl(c, fail);
