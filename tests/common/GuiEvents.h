@@ -18,6 +18,19 @@ inline SDL_Event motion(Uint32 window, int x, int y) {
   return e;
 }
 
+// Motion with buttons held (a drag); `state` is a mask of SDL_BUTTON_*MASK.
+inline SDL_Event drag(Uint32 window, int x, int y, Uint32 state = SDL_BUTTON_LMASK) {
+  SDL_Event e = motion(window, x, y);
+  e.motion.state = state;
+  return e;
+}
+
+// The event with an SDL time stamp, for widgets that time clicks.
+inline SDL_Event stamped(SDL_Event e, Uint32 ticks) {
+  e.common.timestamp = ticks;
+  return e;
+}
+
 inline SDL_Event button(Uint32 type, Uint32 window, int x, int y, Uint8 which, Uint8 clicks) {
   SDL_Event e{};
   e.type = type;

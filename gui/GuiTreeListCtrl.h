@@ -1,0 +1,135 @@
+// GuiTreeListCtrl: a forest of items in rows under a header of titled,
+// fixed-width columns.
+//
+// Each item has an id, one text per column, a parent and an expanded flag;
+// the children of a collapsed item are hidden. A plus/minus box in the first
+// column toggles an item that has children; one item can be selected. Both
+// changes reach the window as commands (GUI_CMD_TREE_SELECTION_CHANGED,
+// GUI_CMD_TREE_EXPANSION_CHANGED) with the item's id as parameter. Scrolling
+// works as in the list control, below a header one row high. An item's
+// index is its position in `items` and stays valid until clear().
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <string>
+#include <vector>
+
+#include "GuiObject.h"
+#include "GuiScrollBar.h"
+
+class GuiTreeListCtrl : public GuiObject {
+ public:
+  struct Column {
+    std::string title;
+    int width = 0;
+  };
+  struct Item {
+    int id = 0;
+    std::vector<std::string> cells;  // one per column; may be shorter
+    int parent = -1;                 // item index, -1 for a root
+    std::vector<int> children;       // item indexes in insertion order
+    bool expanded = true;
+    int depth = 0;
+  };
+
+  static constexpr int kScrollBarSize = 14;
+  static constexpr int kDefaultItemHeight = 20;
+  static constexpr int kIndent = 16;        // per depth level
+  static constexpr int kTextPadding = 4;
+  static constexpr int kTwistySize = 8;
+  static constexpr int kHorizontalStep = 40;
+
+  GuiTreeListCtrl(GuiObject* parent, int id, int x, int y, int w, int h, SDL_Color background,
+                  TTF_Font* font);
+  ~GuiTreeListCtrl() override;
+
+  std::vector<Column> columns;
+  std::vector<Item> items;
+  std::vector<int> roots;
+  std::vector<int> visibleRows;  // item indexes in display order
+  SDL_Color background;
+  SDL_Color textColor{0, 0, 0, 255};
+  SDL_Color selectionColor{0, 120, 215, 255};
+  SDL_Color selectedTextColor{255, 255, 255, 255};
+  SDL_Color headerBackground{225, 225, 225, 255};
+  SDL_Color headerTextColor{0, 0, 0, 255};
+  SDL_Color gridColor{210, 210, 210, 255};
+  SDL_Color twistyColor{90, 90, 90, 255};
+  TTF_Font* font;
+  int itemHeight = kDefaultItemHeight;
+  int scrollX = 0, scrollY = 0;
+  GuiScrollBar vbar{GuiScrollBar::kVertical, 16};
+  GuiScrollBar hbar{GuiScrollBar::kHorizontal, 16};
+  int selectedIndex = -1;
+
+  int addColumn(const std::string& title, int width);
+  void setColumnWidth(int index, int width);
+  const Column* getColumn(int index) const;
+  int totalColumnsWidth() const;
+
+  // A parentIndex outside the items makes a root. Returns the new index.
+  int addItem(int parentIndex, int id, const std::vector<std::string>& cells);
+  // Removes all items (columns stay), the selection and the scroll offsets.
+  void clear();
+  int count() const { return int(items.size()); }
+  const Item* getItem(int index) const;
+  const Item* getSelectedItem() const { return getItem(selectedIndex); }
+  int getSelectedIndex() const { return selectedIndex; }
+  int getSelectedId() const;
+  int getItemIndexAtRow(int row) const;
+  bool isExpanded(int index) const;
+  // An invalid index clears the selection silently; a valid one is selected,
+  // scrolled into view and, with notify, reported to the window.
+  void setSelectedIndex(int index, bool notify);
+  // Only a real change counts: it is stored, shown and, with notify,
+  // reported to the window.
+  void setExpanded(int index, bool expanded, bool notify);
+  // First cells from the root down, joined by "/"; "/" and "\" inside a
+  // cell are preceded by "\". Empty for an invalid index.
+  std::string itemPath(int index) const;
+
+  // The selected item's path ("" for none).
+  bool getValueText(std::string& out) const override;
+  // "" clears the selection; a path selects the first item (in index order)
+  // with that path after expanding its ancestors; an unknown path fails.
+  bool setValueText(const std::string& path) override;
+
+  int headerHeight() const { return columns.empty() ? 0 : itemHeight; }
+  int contentHeight() const { return int(visibleRows.size()) * itemHeight; }
+  int contentWidth() const { return totalColumnsWidth(); }
+  int viewWidth() const { return vbar.visible ? w - kScrollBarSize : w; }
+  int viewHeight() const { return h - headerHeight() - (hbar.visible ? kScrollBarSize : 0); }
+
+  // Visible row position under a window point, -1 outside the rows.
+  int hitTestRow(int px, int py) const;
+  bool hitTestTwisty(int px, int itemIndex) const;
+  void visitVisible(int index);
+  void rebuildVisibleOrder();
+  void ensureSelectionVisible();
+  void scrollToTop();
+  void updateMetrics();
+  void updateScrollbarsLayout();
+
+  bool wantsMouseWheel() const override { return true; }
+  bool wantsRenderCache() const override { return true; }
+  const char* className() const override { return "GuiTreeListCtrl"; }
+  void render(SDL_Renderer* renderer) override;
+  void resize(SDL_Renderer* renderer, int newW, int newH) override;
+  void handleEvent(GuiEvent& event) override;
+  void refreshLayout() override;
+
+ protected:
+  void renderHeader(SDL_Renderer* renderer);
+  void renderRows(SDL_Renderer* renderer);
+  void renderScrollbars(SDL_Renderer* renderer);
+  void onMouseDown(const SDL_MouseButtonEvent& button);
+  void onMouseUp(const SDL_MouseButtonEvent& button);
+  void onMouseMove(const SDL_MouseMotionEvent& motion);
+  void onMouseWheel(const SDL_MouseWheelEvent& wheel);
+
+ private:
+  void changed();
+  void drawText(SDL_Renderer* renderer, const std::string& text, SDL_Color color, int left, int top);
+  int mLayoutX = 0, mLayoutY = 0, mLayoutW = 0, mLayoutH = 0;
+};
