@@ -80,8 +80,10 @@ void TrelvanoEngine::zoomAt(double factor, double canvasX, double canvasY) {
   // stays put also at the zoom limits.
   const double applied = zoom / old;
   const double centreX = canvasWidth() / 2, centreY = canvasHeight() / 2;
-  mPanX = (canvasX - centreX) - ((canvasX - centreX) - mPanX) * applied;
-  mPanY = (canvasY - centreY) - ((canvasY - centreY) - mPanY) * applied;
+  if (applied != 1) {  // at a limit the view stays exactly as it is
+    mPanX = (canvasX - centreX) - ((canvasX - centreX) - mPanX) * applied;
+    mPanY = (canvasY - centreY) - ((canvasY - centreY) - mPanY) * applied;
+  }
   mZoom = zoom;
   setStatus(zoomStatus(mZoom));
 }
