@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
                               "/home/walker/tracks/2026/alps/long-name.gpx", font, 1 | 2));
   auto* check = root->addChild(new GuiCheckBox(root, 6, 330, 56, 160, 24, kPanel, "Check box", font, 0));
   check->pressed = true;
-  auto* logo = root->addChild(new GuiImagePanel(root, 7, 16, 116, 190, 47));
+  auto* logo = root->addChild(new GuiImagePanel(root, 7, 16, 116, 190, 47, kPanel));
   logo->loadPNG(renderer, "data/images/logo.png");
   engine.drawing = root->addChild(new GuiCairoPanel(root, -1, 16, 176, 280, 110, SDL_Color{255, 255, 255, 255}, renderer));
   engine.drawing->stretchX = engine.drawing->stretchY = false;
