@@ -1,0 +1,107 @@
+// The map: reading an .osm file into the engine, and drawing it through a
+// cached image three canvases wide and high, with its legend.
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "AppLocale.h"
+#include "GuiLabel.h"
+#include "MapRenderer.h"
+#include "Track.h"
+#include "TrelvanoEngine.h"
+#include "WayPoint.h"
+
+namespace {
+
+std::string fileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string TrelvanoEngine::xmlAttribute(const std::string& line, const char* name) {
+  return ::xmlAttribute(line, name);
+}
+
+double TrelvanoEngine::xmlNumber(const std::string& text) { return ::xmlNumber(text); }
+
+void TrelvanoEngine::loadMap(const std::string& path) {
+  std::vector<OsmWay> ways;
+  try {
+    ways = readOsmMap(path);
+  } catch (const OsmMapOpenError&) {
+    setStatus(std::string(_("Could not open OSM map: ")) + path);
+    return;
+  } catch (const std::exception& error) {
+    // The previous map stays in use.
+    setStatus(std::string(_("Invalid OSM map: ")) + error.what());
+    return;
+  }
+  mMapWays = std::move(ways);
+  mMapPath = path;
+  ++mMapRevision;
+  const std::string count = std::to_string(mMapWays.size());
+  if (mMapInfo) {
+    mMapInfo->text = fileNameOf(path) + "  |  " + count + " " + _("map ways");
+    mMapInfo->invalidate();
+  }
+  setStatus(fileNameOf(path) + "  |  " + count + " " + _("map ways loaded"));
+}
+
+void TrelvanoEngine::destroyMapCache() {
+  if (mMapCache) cairo_surface_destroy(mMapCache);
+  mMapCache = nullptr;
+}
+
+void TrelvanoEngine::drawCachedMap(cairo_t* cr, Track* track) {
+  const int width = static_cast<int>(canvasWidth());
+  const int height = static_cast<int>(canvasHeight());
+  const bool stale = !mMapCache || track != mMapCacheTrack || width != mMapCacheWidth ||
+                     height != mMapCacheHeight || mZoom != mMapCacheZoom ||
+                     mAngleX != mMapCacheAngleX || mAngleY != mMapCacheAngleY ||
+                     mAngleZ != mMapCacheAngleZ || mRotation != mMapCacheRotation ||
+                     mMapRevision != mMapCacheRevision ||
+                     std::fabs(mPanX - mMapCachePanX) > 0.8 * width ||
+                     std::fabs(mPanY - mMapCachePanY) > 0.8 * height;
+  if (stale) {
+    destroyMapCache();
+    mMapCache = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3 * width, 3 * height);
+    cairo_t* cache = cairo_create(mMapCache);
+    cairo_set_operator(cache, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cache);
+    cairo_set_operator(cache, CAIRO_OPERATOR_OVER);
+    cairo_translate(cache, width, height);
+    drawMapGeometry(cache, track);
+    drawMapLabels(cache, track);
+    cairo_destroy(cache);
+    mMapCacheTrack = track;
+    mMapCacheWidth = width;
+    mMapCacheHeight = height;
+    mMapCacheZoom = mZoom;
+    mMapCacheAngleX = mAngleX;
+    mMapCacheAngleY = mAngleY;
+    mMapCacheAngleZ = mAngleZ;
+    mMapCacheRotation = mRotation;
+    mMapCacheRevision = mMapRevision;
+    mMapCachePanX = mPanX;
+    mMapCachePanY = mPanY;
+  }
+  cairo_set_source_surface(cr, mMapCache, -width + (mPanX - mMapCachePanX),
+                           -height + (mPanY - mMapCachePanY));
+  cairo_paint(cr);
+}
+
+void TrelvanoEngine::drawMapGeometry(cairo_t* cr, Track* track) {
+  if (!track || track->getWayPointCount() < 1) return;
+  ::drawMapGeometry(cr, mMapWays, ViewProjection(viewParameters(track)), mZoom,
+                    track->getWayPoint(0)->getElevation());
+}
+
+void TrelvanoEngine::drawMapLabels(cairo_t* cr, Track* track) {
+  if (!track || track->getWayPointCount() < 1) return;
+  ::drawMapLabels(cr, mMapWays, ViewProjection(viewParameters(track)), mZoom,
+                  track->getWayPoint(0)->getElevation(), canvasWidth(), canvasHeight());
+}
+
+void TrelvanoEngine::drawMapLegend(cairo_t* cr) { ::drawMapLegend(cr, canvasWidth(), canvasHeight()); }

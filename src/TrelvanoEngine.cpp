@@ -1,0 +1,25 @@
+#include "TrelvanoEngine.h"
+
+#include "GuiCairoPanel.h"
+#include "GuiLabel.h"
+
+TrelvanoEngine::TrelvanoEngine() { mTestChecked = SDL_GetTicks(); }
+
+TrelvanoEngine::~TrelvanoEngine() {
+  destroyMapCache();
+  for (cairo_surface_t* flag : {mFlagStart, mFlagFinish, mFlagA, mFlagB}) {
+    if (flag) cairo_surface_destroy(flag);
+  }
+}
+
+void TrelvanoEngine::setStatus(const std::string& text) {
+  mStatusText = text;
+  if (!mStatus) return;
+  mStatus->text = text;
+  mStatus->invalidate();
+}
+
+double TrelvanoEngine::canvasWidth() const { return mCanvas ? mCanvas->w : 520; }
+double TrelvanoEngine::canvasHeight() const { return mCanvas ? mCanvas->h : 522; }
+int TrelvanoEngine::canvasLeft() const { return mCanvas ? mCanvas->x : 340; }
+int TrelvanoEngine::canvasTop() const { return mCanvas ? mCanvas->y : 42; }

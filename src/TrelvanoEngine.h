@@ -1,0 +1,252 @@
+// TrelvanoEngine: the application. It owns the loaded GPX document, the
+// map, the view state and plain pointers to the controls of the main
+// window (which belong to the window's root).
+//
+// The methods are spread over files by concern:
+//   TrelvanoEngine.cpp         construction, destruction, status line
+//   EngineView.cpp             projection, zoom, pan, angles, perspectives
+//   EngineCursor.cpp           cursor, free cursor, markers, cursor status
+//   EngineDrawing.cpp          the track canvas and the statistics graph
+//   EngineMap.cpp              reading the map, its cache and legend
+//   EngineStatistics.cpp       the statistics panel
+//   EngineFrame.cpp            the frame and event hooks
+#pragma once
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Gpx.h"
+#include "GuiEngine.h"
+#include "OsmMapReader.h"
+#include "TrackRenderer.h"
+#include "ViewProjection.h"
+
+class GuiButton;
+class GuiCairoPanel;
+class GuiCheckBox;
+class GuiComboBox;
+class GuiLabel;
+class GuiTextCtrl;
+class GuiTreeListCtrl;
+class Track;
+class WayPoint;
+
+// Ids of the main window's controls.
+enum ControlId {
+  ID_OPEN = 100,
+  ID_PREVIOUS_TRACK = 101,
+  ID_NEXT_TRACK = 102,
+  ID_ZOOM_IN = 103,
+  ID_ZOOM_OUT = 104,
+  ID_RESET_VIEW = 105,
+  ID_TRACK_CHOICE = 106,
+  ID_CURSOR_PREVIOUS = 107,
+  ID_CURSOR_NEXT = 108,
+  ID_CURSOR_HOME = 109,
+  ID_CURSOR_END = 110,
+  ID_CURSOR_MODE = 111,
+  ID_CENTER_VIEW = 112,
+  ID_CENTER_CURSOR = 113,
+  ID_FOLLOW_DIRECTION = 114,
+  ID_SHOW_WAYPOINTS = 115,
+  ID_SHOW_HEIGHT = 116,
+  ID_SHOW_DIRECT = 117,
+  ID_STAT_CHOICE = 118,
+  ID_SET_MARK_A = 119,
+  ID_SET_MARK_B = 120,
+  ID_ROTATE_X_LEFT = 121,
+  ID_ROTATE_X_RIGHT = 122,
+  ID_ROTATE_Y_LEFT = 123,
+  ID_ROTATE_Y_RIGHT = 124,
+  ID_ROTATE_Z_LEFT = 125,
+  ID_ROTATE_Z_RIGHT = 126,
+  ID_OPEN_MAP = 127,
+  ID_ANGLE_X = 128,
+  ID_ANGLE_Y = 129,
+  ID_ANGLE_Z = 130,
+  ID_SHOW_MAP = 131,
+  ID_PERSPECTIVE = 132,
+  ID_MAXIMIZE_WINDOW = 133,
+};
+
+class TrelvanoEngine : public GuiEngine {
+ public:
+  static constexpr double kPi = 3.141592653589793;
+  static constexpr double kMinZoom = 0.05;
+  static constexpr double kMaxZoom = 50.0;
+  // The perspective list's entries: "Reset", the four sides, "Custom".
+  static constexpr int kPerspectiveCustom = 5;
+
+  TrelvanoEngine();
+  ~TrelvanoEngine() override;
+
+  void onFrame(AppWindow* window) override;
+  void onEvent(AppWindow* window, GuiEvent& event) override;
+
+  // --- Status line ----------------------------------------------------------
+  void setStatus(const std::string& text);
+  const std::string& statusText() const { return mStatusText; }
+
+  // --- View and projection ----------------------------------------------------
+  void project(Track* track, double latitude, double longitude, double elevation, double& x,
+               double& y, bool includePan) const;
+  void project(Track* track, WayPoint* point, double& x, double& y, bool includePan) const;
+  void zoomBy(double factor);
+  void zoomAt(double factor, double canvasX, double canvasY);
+  void resetView();
+  void centerOnCursor();
+  void updateDirection();
+  void rotateAngle(int& angle, int delta);
+  void applyPerspective(int perspective);
+  bool angleInputFocused() const;
+  void updateAngleInputs();
+  void applyAngleInputs();
+
+  // --- Cursor and markers -------------------------------------------------------
+  Track* currentTrack() const;
+  int lastWaypoint() const;
+  void setCursor(int index);
+  void moveCursor(int delta);
+  void setMark(bool first);
+  void updateMarkInfo();
+  void setFreeCursorMode(bool enabled);
+  void setFreeCursorPosition(int windowX, int windowY);
+  void selectNearestWaypoint(int windowX, int windowY);
+  void updateCursorStatus();
+  static double pointDistance(WayPoint* a, WayPoint* b);
+
+  // --- Statistics panel ----------------------------------------------------------
+  void rebuildInfoTree();
+  static double trackDistance(const Track* track, int begin, int end);
+
+  // --- Drawing -------------------------------------------------------------------
+  void drawTrack();
+  // The track canvas and the graph onto contexts of the given sizes (what
+  // drawTrack does with the two panels).
+  void drawTrackCanvas(cairo_t* cr, int width, int height);
+  void drawStatisticsCanvas(cairo_t* cr, int width, int height);
+
+  // --- Map ----------------------------------------------------------------------
+  void loadMap(const std::string& path);
+  void drawCachedMap(cairo_t* cr, Track* track);
+  void destroyMapCache();
+  void drawMapGeometry(cairo_t* cr, Track* track);
+  void drawMapLabels(cairo_t* cr, Track* track);
+  void drawMapLegend(cairo_t* cr);
+  static std::string xmlAttribute(const std::string& line, const char* name);
+  static double xmlNumber(const std::string& text);
+
+  // --- State (see the design of each concern) --------------------------------
+  bool mTestmode = false;
+  bool mTestPassed = false;
+  double mTestSpeed = 1.0;
+  AppWindow* mWindow = nullptr;
+  GuiButton* mOpen = nullptr;
+  GuiButton* mPrevious = nullptr;
+  GuiButton* mNext = nullptr;
+  GuiButton* mMaximize = nullptr;
+  GuiComboBox* mTrackChoice = nullptr;
+  GuiCairoPanel* mCanvas = nullptr;
+  GuiCairoPanel* mStatCanvas = nullptr;
+  GuiLabel* mStatus = nullptr;
+  GuiTreeListCtrl* mInfoTree = nullptr;
+  GuiLabel* mMapInfo = nullptr;
+  GuiTextCtrl* mAngleXInput = nullptr;
+  GuiTextCtrl* mAngleYInput = nullptr;
+  GuiTextCtrl* mAngleZInput = nullptr;
+  GuiComboBox* mStatChoice = nullptr;
+  GuiComboBox* mPerspective = nullptr;
+  GuiComboBox* mCursorMode = nullptr;
+  GuiCheckBox* mCenterCursor = nullptr;
+  GuiCheckBox* mFollowDirection = nullptr;
+  GuiCheckBox* mShowWaypoints = nullptr;
+  GuiCheckBox* mShowHeight = nullptr;
+  GuiCheckBox* mShowDirect = nullptr;
+  GuiCheckBox* mShowMap = nullptr;
+  std::unique_ptr<Gpx> mGpx;
+  std::string mPath;
+  std::string mMapPath;
+  std::vector<OsmWay> mMapWays;
+  std::vector<std::pair<GuiObject*, int>> mRightControls;
+  Uint32 mTestChecked = 0;
+  uint32_t mTestStep = 0;
+  cairo_surface_t* mFlagStart = nullptr;
+  cairo_surface_t* mFlagFinish = nullptr;
+  cairo_surface_t* mFlagA = nullptr;
+  cairo_surface_t* mFlagB = nullptr;
+  cairo_surface_t* mMapCache = nullptr;
+  Track* mMapCacheTrack = nullptr;
+  int mMapCacheWidth = 0;
+  int mMapCacheHeight = 0;
+  int mMapCacheAngleX = 0;
+  int mMapCacheAngleY = 0;
+  int mMapCacheAngleZ = 0;
+  size_t mMapRevision = 0;
+  size_t mMapCacheRevision = static_cast<size_t>(-1);
+  double mMapCacheZoom = 0;
+  double mMapCacheRotation = 0;
+  double mMapCachePanX = 0;
+  double mMapCachePanY = 0;
+  int mSelectedTrack = -1;
+  int mCursor = -1;
+  int mStatisticMode = 0;
+  int mMarkA = -1;
+  int mMarkB = -1;
+  int mAngleX = 0;
+  int mAngleY = 0;
+  int mAngleZ = 0;
+  double mZoom = 1.0;
+  double mPanX = 0;
+  double mPanY = 0;
+  double mRotation = 0;
+  double mFreeCursorLatitude = 0;
+  double mFreeCursorLongitude = 0;
+  bool mCenterCursorEnabled = false;
+  bool mFollowDirectionEnabled = false;
+  bool mShowWaypointsEnabled = false;
+  bool mShowHeightEnabled = false;
+  bool mShowDirectEnabled = false;
+  bool mShowMapEnabled = true;
+  bool mFreeCursorMode = false;
+  bool mDragging = false;
+  bool mOpeningMap = false;
+  bool mWindowExpanded = false;
+  mutable Track* mProjectionTrack = nullptr;
+  mutable long mProjectionPointCount = -1;
+  mutable double mProjectionMinLat = 0;
+  mutable double mProjectionMaxLat = 0;
+  mutable double mProjectionMinLon = 0;
+  mutable double mProjectionMaxLon = 0;
+  int mRestoreX = SDL_WINDOWPOS_CENTERED;
+  int mRestoreY = SDL_WINDOWPOS_CENTERED;
+  int mRestoreWidth = 1100;
+  int mRestoreHeight = 720;
+  int mDragX = 0;
+  int mDragY = 0;
+
+  // The canvas size in pixels; without a canvas, the size the main window's
+  // layout gives it at 1100 x 720.
+  double canvasWidth() const;
+  double canvasHeight() const;
+  // The canvas's top left corner in window pixels.
+  int canvasLeft() const;
+  int canvasTop() const;
+  // The whole view as the projection needs it, for `track` (at least one
+  // way point).
+  ViewParameters viewParameters(Track* track) const;
+
+ private:
+  // The bounding box of the track, recomputed when the track or its point
+  // count changed.
+  void updateProjectionBox(Track* track) const;
+  // The perspective list to an index, without a command.
+  void selectPerspective(int index);
+
+  std::string mStatusText;
+  TrackRenderer mRenderer;
+};

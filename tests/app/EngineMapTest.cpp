@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "CairoPixels.h"
+#include "EngineFixture.h"
+
+using apptest::EngineTest;
+using apptest::makeTrack;
+
+namespace {
+
+std::string writeMap(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+const char* kSmallMap =
+    "<osm>\n"
+    "<node id='1' lat='47.04' lon='11.00'/>\n"
+    "<node id='2' lat='47.06' lon='11.10'/>\n"
+    "<way id='10'>\n<nd ref='1'/>\n<nd ref='2'/>\n<tag k='highway' v='primary'/>\n"
+    "<tag k='name' v='Main road'/>\n</way>\n</osm>\n";
+
+}  // namespace
+
+class EngineMap : public EngineTest {};
+
+TEST_F(EngineMap, LoadingKeepsThePreviousMapOnErrors) {
+  engine.loadMap(writeMap("small.osm", kSmallMap));
+  ASSERT_EQ(engine.mMapWays.size(), 1u);
+  EXPECT_EQ(engine.mMapRevision, 1u);
+  EXPECT_EQ(engine.statusText(), "small.osm  |  1 map ways loaded");
+
+  engine.loadMap(writeMap("bad.osm", "<node id='1' lat='+1' lon='2'/>\n"));
+  EXPECT_EQ(engine.statusText(), "Invalid OSM map: Invalid XML number: +1");
+  EXPECT_EQ(engine.mMapWays.size(), 1u);
+  EXPECT_EQ(engine.mMapRevision, 1u);
+
+  engine.loadMap("/nonexistent/none.osm");
+  EXPECT_EQ(engine.statusText(), "Could not open OSM map: /nonexistent/none.osm");
+  EXPECT_EQ(engine.mMapPath, ::testing::TempDir() + "small.osm");
+}
+
+TEST_F(EngineMap, CacheIsReusedWhilePanningWithinItsMargin) {
+  Track* track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}});
+  show({track});
+  engine.loadMap(writeMap("small.osm", kSmallMap));
+  testing_cairo::Canvas canvas(520, 522);
+  engine.drawCachedMap(canvas.cr, track);
+  cairo_surface_t* first = engine.mMapCache;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(cairo_image_surface_get_width(first), 1560);
+
+  engine.mPanX = 0.8 * 520;  // exactly the margin: reused
+  engine.drawCachedMap(canvas.cr, track);
+  EXPECT_EQ(engine.mMapCache, first);
+  EXPECT_EQ(engine.mMapCachePanX, 0);
+
+  engine.mPanX = 0.8 * 520 + 1;  // beyond it: rebuilt at the new pan
+  engine.drawCachedMap(canvas.cr, track);
+  EXPECT_EQ(engine.mMapCachePanX, 0.8 * 520 + 1);
+
+  const size_t revision = engine.mMapRevision;
+  engine.loadMap(writeMap("small.osm", kSmallMap));
+  EXPECT_EQ(engine.mMapRevision, revision + 1);
+  engine.drawCachedMap(canvas.cr, track);
+  EXPECT_EQ(engine.mMapCacheRevision, revision + 1) << "a new map rebuilds the cache";
+}
+
+TEST_F(EngineMap, TheTrackCanvasShowsMapAndTrack) {
+  Track* track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}});
+  show({track});
+  engine.loadMap(writeMap("small.osm", kSmallMap));
+  testing_cairo::Canvas canvas(520, 522);
+  engine.drawTrackCanvas(canvas.cr, 520, 522);
+  canvas.save(::testing::TempDir() + "engine-canvas.png");
+  // The primary road runs from (28, 307.4) through the centre (260, 261);
+  // at x 110 it is at y 291, far from the track's diagonal.
+  const auto road = canvas.at(110, 291);
+  EXPECT_TRUE(testing_cairo::near(road, 234, 174, 108, 24)) << testing_cairo::describe(road);
+  EXPECT_GT(canvas.at(20, 505).r, 200) << "the legend box sits at the bottom left";
+}
+
+TEST_F(EngineMap, DrawingWithoutPanelsOrTrackIsSafe) {
+  engine.drawTrack();
+  testing_cairo::Canvas canvas(100, 100);
+  engine.drawTrackCanvas(canvas.cr, 100, 100);
+  EXPECT_TRUE(testing_cairo::near(canvas.at(25, 25), 245, 247, 250, 1));
+}
