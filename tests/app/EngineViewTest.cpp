@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "EngineFixture.h"
+#include "GuiTextCtrl.h"
 
 using apptest::EngineTest;
 using apptest::makeTrack;
@@ -167,4 +169,47 @@ TEST_F(EngineView, NothingHappensWithoutATrack) {
   engine.updateDirection();
   EXPECT_EQ(engine.mCursor, -1);
   EXPECT_EQ(engine.mPanX, 0);
+}
+
+// The angle inputs as the main window has them: typed texts applied with
+// Enter, bad ones replaced by the angles in force.
+TEST_F(EngineView, AngleInputs) {
+  show({makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}})});
+  std::unique_ptr<GuiTextCtrl> x(new GuiTextCtrl(nullptr, ID_ANGLE_X, 0, 0, 48, 24,
+                                                 SDL_Color{255, 255, 255, 255}, GuiDefaultFace, 0));
+  std::unique_ptr<GuiTextCtrl> y(new GuiTextCtrl(nullptr, ID_ANGLE_Y, 0, 0, 48, 24,
+                                                 SDL_Color{255, 255, 255, 255}, GuiDefaultFace, 0));
+  std::unique_ptr<GuiTextCtrl> z(new GuiTextCtrl(nullptr, ID_ANGLE_Z, 0, 0, 48, 24,
+                                                 SDL_Color{255, 255, 255, 255}, GuiDefaultFace, 0));
+  engine.mAngleXInput = x.get();
+  engine.mAngleYInput = y.get();
+  engine.mAngleZInput = z.get();
+  engine.updateAngleInputs();
+  EXPECT_EQ(x->text, "0");
+
+  struct Case {
+    const char *x, *y, *z;
+    int angleX, angleY, angleZ;
+    const char* status;
+  } cases[] = {
+      {"-5", " 90", "365", 355, 90, 5, "Angles applied: X 355\xC2\xB0, Y 90\xC2\xB0, Z 5\xC2\xB0"},
+      {"10", "20a", "30", 10, 90, 5, "Invalid angle; enter a whole number and press Enter"},
+      {"", "0", "0", 10, 90, 5, "Invalid angle; enter a whole number and press Enter"},
+      {"45 ", "0", "0", 10, 90, 5, "Invalid angle; enter a whole number and press Enter"},
+      {"720", "+1", "-0", 0, 1, 0, "Angles applied: X 0\xC2\xB0, Y 1\xC2\xB0, Z 0\xC2\xB0"},
+  };
+  for (const Case& c : cases) {
+    x->setText(c.x);
+    y->setText(c.y);
+    z->setText(c.z);
+    engine.applyAngleInputs();
+    EXPECT_EQ(engine.mAngleX, c.angleX) << c.x;
+    EXPECT_EQ(engine.mAngleY, c.angleY) << c.y;
+    EXPECT_EQ(engine.mAngleZ, c.angleZ) << c.z;
+    EXPECT_EQ(engine.statusText(), c.status);
+    // The inputs always show the angles in force afterwards.
+    EXPECT_EQ(x->text, std::to_string(engine.mAngleX));
+    EXPECT_EQ(y->text, std::to_string(engine.mAngleY));
+  }
+  engine.mAngleXInput = engine.mAngleYInput = engine.mAngleZInput = nullptr;
 }
