@@ -134,6 +134,13 @@ TEST(TrackRenderer, HeightCurtainAndDots) {
   EXPECT_GT(canvas.at(178, 95).r, 240) << "no curtain above the point";
   const auto dot = canvas.at(78, 128);
   EXPECT_TRUE(near(dot, 26, 82, 153, 30)) << "way point dot " << describe(dot);
+
+  // With Height off the same view is flat: no curtain, the point on the ground.
+  Canvas flat(256, 256);
+  scene.showHeight = false;
+  renderer.drawTrackCanvas(flat.cr, 256, 256, scene, ViewProjection(view));
+  EXPECT_TRUE(near(flat.at(178, 118), 245, 247, 250, 2)) << "no curtain " << describe(flat.at(178, 118));
+  EXPECT_TRUE(near(flat.at(178, 128), 26, 82, 153, 30)) << "the point's dot on the ground";
 }
 
 TEST(TrackRenderer, SpeedBetweenPoints) {
