@@ -141,7 +141,7 @@ class TrelvanoEngine : public GuiEngine {
   static std::string xmlAttribute(const std::string& line, const char* name);
   static double xmlNumber(const std::string& text);
 
-  // --- State (see the design of each concern) --------------------------------
+  // --- State ---------------------------------------------------------------------
   bool mTestmode = false;
   bool mTestPassed = false;
   double mTestSpeed = 1.0;
