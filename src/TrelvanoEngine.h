@@ -8,6 +8,7 @@
 //   EngineCursor.cpp           cursor, free cursor, markers, cursor status
 //   EngineDrawing.cpp          the track canvas and the statistics graph
 //   EngineMap.cpp              reading the map, its cache and legend
+//   EngineDownload.cpp         fetching the map of a track
 //   EngineStatistics.cpp       the statistics panel
 //   EngineFrame.cpp            the frame and event hooks
 #pragma once
@@ -15,6 +16,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -139,6 +141,11 @@ class TrelvanoEngine : public GuiEngine {
   void drawMapLabels(cairo_t* cr, Track* track);
   void drawMapLegend(cairo_t* cr);
   static std::string xmlAttribute(const std::string& line, const char* name);
+  // The map around the current track, fetched into `destination`; true
+  // when the file was written there.
+  bool downloadMap(const std::filesystem::path& destination);
+  static size_t writeDownloadedMap(char* data, size_t size, size_t count, void* context);
+  void reportMapDownloadError(const std::string& reason);
   static double xmlNumber(const std::string& text);
 
   // --- State ---------------------------------------------------------------------
