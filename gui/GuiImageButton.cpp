@@ -44,14 +44,7 @@ bool GuiImageButton::loadPNG(SDL_Renderer* renderer, const std::string& path) {
 
 void GuiImageButton::clearImage() {
   if (image) {
-    // A copy of the picture may still be queued in this frame.
-    SDL_Renderer* renderer = window && window->appWindow ? window->appWindow->renderer : nullptr;
-    if (renderer) {
-      GuiRetireTexture(renderer, image);
-    } else {
-      SDL_DestroyTexture(image);
-    }
-    image = nullptr;
+    releaseTexture(image);
     invalidate();
   }
   imageWidth = imageHeight = 0;

@@ -47,14 +47,7 @@ bool GuiImagePanel::loadXPM(SDL_Renderer* renderer, const char* const* xpm) {
 
 void GuiImagePanel::clearImage() {
   if (image) {
-    // A copy of the picture may still be queued in this frame.
-    SDL_Renderer* renderer = window && window->appWindow ? window->appWindow->renderer : nullptr;
-    if (renderer) {
-      GuiRetireTexture(renderer, image);
-    } else {
-      SDL_DestroyTexture(image);
-    }
-    image = nullptr;
+    releaseTexture(image);
     invalidate();
   }
   imageWidth = imageHeight = 0;

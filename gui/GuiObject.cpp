@@ -107,3 +107,14 @@ std::string GuiObject::formatValue(double value) {
   out << value;
   return out.str();
 }
+
+void GuiObject::releaseTexture(SDL_Texture*& texture) {
+  if (!texture) return;
+  SDL_Renderer* renderer = window && window->appWindow ? window->appWindow->renderer : nullptr;
+  if (renderer) {
+    GuiRetireTexture(renderer, texture);
+  } else {
+    SDL_DestroyTexture(texture);
+  }
+  texture = nullptr;
+}

@@ -69,6 +69,10 @@ class GuiObject {
 
   // Marks the cached rendering stale and asks for a frame.
   void invalidate();
+  // Gives up a texture this object drew with: it goes to the retire bin of
+  // the window's renderer (a copy may still be queued in this frame), or is
+  // destroyed at once outside a window. The pointer is cleared.
+  void releaseTexture(SDL_Texture*& texture);
   // Hands the object to its window's destroy queue; it is deleted between
   // events, never inside this call. No effect outside a window.
   void requestDestroy();
