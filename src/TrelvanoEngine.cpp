@@ -15,7 +15,13 @@ TrelvanoEngine::~TrelvanoEngine() {
 void TrelvanoEngine::setStatus(const std::string& text) {
   mStatusText = text;
   if (!mStatus) return;
-  mStatus->text = text;
+  // The status line is one line: a message of several lines is shown with
+  // its line breaks as blanks.
+  std::string line = text;
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  mStatus->text = line;
   mStatus->invalidate();
 }
 

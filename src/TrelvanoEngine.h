@@ -4,6 +4,12 @@
 //
 // The methods are spread over files by concern:
 //   TrelvanoEngine.cpp         construction, destruction, status line
+//   EngineAttach.cpp           building the main window's controls, options
+//   EngineLayout.cpp           layout for the window size, fit to screen
+//   EngineInput.cpp            commands, keys, wheel, clicks and drags
+//   EngineLoading.cpp          tracks, the sample and the default map
+//   EngineDialogs.cpp          the open dialogs and their results
+//   EngineTestMode.cpp         the self-test tour
 //   EngineView.cpp             projection, zoom, pan, angles, perspectives
 //   EngineCursor.cpp           cursor, free cursor, markers, cursor status
 //   EngineDrawing.cpp          the track canvas and the statistics graph
@@ -16,6 +22,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -83,12 +90,49 @@ class TrelvanoEngine : public GuiEngine {
   static constexpr double kMaxZoom = 50.0;
   // The perspective list's entries: "Reset", the four sides, "Custom".
   static constexpr int kPerspectiveCustom = 5;
+  // The window size the control table is laid out for.
+  static constexpr int kLayoutWidth = 1100;
+  static constexpr int kLayoutHeight = 720;
 
   TrelvanoEngine();
   ~TrelvanoEngine() override;
 
   void onFrame(AppWindow* window) override;
   void onEvent(AppWindow* window, GuiEvent& event) override;
+
+  // --- Main window ----------------------------------------------------------
+  // Builds the controls of `window` (once, right after it exists).
+  void attach(AppWindow* window, bool fullscreen);
+  // Places and sizes the controls for the window's current size.
+  void layout(AppWindow* window);
+  // Keeps *value equal to the box's state, with the option's side effects.
+  void bindOption(GuiCheckBox* box, bool* value);
+  // Flips an option from the keyboard, box and field together.
+  void toggleOption(GuiCheckBox* box, bool& value);
+  void toggleMaximized();
+  void updateMaximizeLabel();
+
+  // --- Input ------------------------------------------------------------------
+  bool mouseOverCanvas() const;
+  bool mouseOverStatistics() const;
+
+  // --- Loading ----------------------------------------------------------------
+  void loadFile(const std::string& path);
+  // Makes a freshly read document the current one and shows its first
+  // track; false (status "No tracks found in") when it has no track.
+  bool adoptGpx(std::unique_ptr<Gpx> loaded, const std::string& path);
+  void selectTrack(int index);
+  void loadInitialFile(const std::string& path);
+  void loadInitialMap(const std::string& path);
+  void loadInitialSample();
+  void loadDefaultMap();
+  // Where loadDefaultMap looks, in order.
+  static std::vector<std::string> defaultMapCandidates();
+  void openFileDialog();
+  void openMapDialog();
+
+  // --- Test mode --------------------------------------------------------------
+  void runTestStep(AppWindow* window);
 
   // --- Status line ----------------------------------------------------------
   void setStatus(const std::string& text);
@@ -253,6 +297,21 @@ class TrelvanoEngine : public GuiEngine {
   void updateProjectionBox(Track* track) const;
   // The perspective list to an index, without a command.
   void selectPerspective(int index);
+  // What checking or unchecking an option does beyond storing it.
+  void applyOptionSideEffects(int id, bool enabled);
+  // Commands of the main window's controls.
+  void handleCommand(const GuiEvent& event);
+  // The key table; false for a key it does not know.
+  bool handleKey(const SDL_KeyboardEvent& key);
+  // Keys, wheel, clicks and drags of the main window; false for what the
+  // widgets should have.
+  bool handleViewInput(const SDL_Event& raw, GuiEvent& event);
+  // An open dialog closed: load what it chose, then let it go.
+  void handleDialogClosed(AppWindow* window, const GuiEvent& event);
+  void openDialog(const char* title, const std::string& startDir,
+                  const std::vector<std::string>& filters);
+  // No map: ways, path and map information cleared.
+  void clearMap();
 
   std::string mStatusText;
   TrackRenderer mRenderer;

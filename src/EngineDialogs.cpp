@@ -1,0 +1,58 @@
+// The open dialogs for a track and for a map, and what happens when one
+// closes.
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "AppLocale.h"
+#include "GuiOpenFileDialog.h"
+#include "TrelvanoEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDialogWidth = 560;
+constexpr int kDialogHeight = 460;
+
+std::string workingDirectory() {
+  std::error_code error;
+  const fs::path current = fs::current_path(error);
+  return error ? std::string(".") : current.string();
+}
+
+}  // namespace
+
+void TrelvanoEngine::openDialog(const char* title, const std::string& startDir,
+                                const std::vector<std::string>& filters) {
+  AppWindow* dialog = createAppDialogAs<GuiOpenFileDialog>(
+      this, _(title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDialogWidth, kDialogHeight,
+      startDir, filters);
+  if (dialog) openModal(dialog->main_window);
+}
+
+void TrelvanoEngine::openFileDialog() {
+  mOpeningMap = false;
+  openDialog("Open GPX", workingDirectory(), {".gpx"});
+}
+
+void TrelvanoEngine::openMapDialog() {
+  mOpeningMap = true;
+  const std::string startDir = mGpx ? fs::path(mPath).parent_path().string() : workingDirectory();
+  openDialog("Open OSM map", startDir, {".osm", ".xml"});
+}
+
+void TrelvanoEngine::handleDialogClosed(AppWindow* window, const GuiEvent& event) {
+  auto* dialog = dynamic_cast<GuiFileDialog*>(event.cmd.source);
+  if (dialog && dialog->wasAccepted()) {
+    const std::string path = dialog->getSelectedPath();
+    if (mOpeningMap) {
+      loadMap(path);
+    } else {
+      loadFile(path);
+    }
+  }
+  mOpeningMap = false;
+  requestDestroy(event.window_id ? event.window_id : window->id);
+}
