@@ -73,6 +73,9 @@ void GpxStreamReader::onOpen(mxml_node_t* node) {
       mState = State::InGpx;
       mGpxDepth = mDepth;
       mGpx = std::make_unique<Gpx>();
+      // The statistics panel shows who wrote the file and in which version.
+      if (const char* v = mxmlElementGetAttr(node, "creator")) mGpx->setCreator(v);
+      if (const char* v = mxmlElementGetAttr(node, "version")) mGpx->setVersion(v);
     }
     return;
   }

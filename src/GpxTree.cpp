@@ -157,6 +157,8 @@ Gpx* AnalyzeXmlTree(mxml_node_t* tree) {
   if (!gpxNode) return nullptr;
 
   auto* gpx = new Gpx();
+  if (const char* v = mxmlElementGetAttr(gpxNode, "creator")) gpx->setCreator(v);
+  if (const char* v = mxmlElementGetAttr(gpxNode, "version")) gpx->setVersion(v);
   if (mxml_node_t* bounds = findBelow(gpxNode, "bounds")) {
     sxLog(SX_INFO, "Found boundaries in GPX-header");
     if (const char* v = mxmlElementGetAttr(bounds, "minlat")) gpx->setMinLatitude(ParseXmlDouble(v));

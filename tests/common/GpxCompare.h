@@ -23,6 +23,10 @@ inline std::string firstDifference(const Gpx* a, const Gpx* b) {
     if (a != b) out << "one document is null";
     return out.str();
   }
+  if (a->getCreator() != b->getCreator() || a->getVersion() != b->getVersion()) {
+    out << "creator or version differ";
+    return out.str();
+  }
   if (!sameDouble(a->getMinLatitude(), b->getMinLatitude()) ||
       !sameDouble(a->getMinLongitude(), b->getMinLongitude()) ||
       !sameDouble(a->getMaxLatitude(), b->getMaxLatitude()) ||

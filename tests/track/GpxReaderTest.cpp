@@ -83,8 +83,6 @@ TEST(GpxReader, TracksThenRoutesThenWayPoints) {
 
   EXPECT_EQ(gpx->getMinLatitude(), 47.5);
   EXPECT_EQ(gpx->getMaxLongitude(), 11.5);
-  EXPECT_TRUE(gpx->getCreator().empty()) << "creator and version are not read";
-  EXPECT_TRUE(gpx->getVersion().empty());
 }
 
 TEST(GpxReader, PointValues) {
@@ -160,6 +158,22 @@ TEST(GpxReader, BoundsOnlyWhereGiven) {
   EXPECT_EQ(gpx->getMinLongitude(), 0);
   EXPECT_EQ(gpx->getMaxLongitude(), 0);
   EXPECT_EQ(gpx->getTrackCount(), 0);
+}
+
+TEST(GpxReader, CreatorAndVersionOfTheDocument) {
+  const char* text =
+      "<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"Garmin &amp; Co\">"
+      "<trk><name>A</name></trk></gpx>";
+  for (GpxReadPath path : {GpxReadPath::Direct, GpxReadPath::Tidy}) {
+    std::unique_ptr<Gpx> gpx(AnalyzeXmlBufVia(text, path));
+    ASSERT_TRUE(gpx);
+    EXPECT_EQ(gpx->getCreator(), "Garmin & Co");
+    EXPECT_EQ(gpx->getVersion(), "1.1");
+  }
+  auto bare = readText("<gpx><trk><name>A</name></trk></gpx>");
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->getCreator(), "");
+  EXPECT_EQ(bare->getVersion(), "");
 }
 
 TEST(GpxReader, NoDocumentWithoutGpx) {
