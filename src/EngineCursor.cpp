@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
+#include <locale>
 #include <sstream>
 
 #include "AppLocale.h"
@@ -130,9 +132,13 @@ void TrelvanoEngine::updateCursorStatus() {
   std::ostringstream text;
   text << fileNameOf(mPath) << "  |  ";
   if (mFreeCursorMode) {
-    char position[96];
-    snprintf(position, sizeof position, "%.6f, %.6f", mFreeCursorLatitude, mFreeCursorLongitude);
-    text << _("free cursor") << "  |  " << position;
+    // Always with decimal points: a German decimal comma would run into
+    // the comma between the two numbers.
+    std::ostringstream position;
+    position.imbue(std::locale::classic());
+    position << std::fixed << std::setprecision(6) << mFreeCursorLatitude << ", "
+             << mFreeCursorLongitude;
+    text << _("free cursor") << "  |  " << position.str();
     setStatus(text.str());
     return;
   }
