@@ -124,7 +124,9 @@ bool TrelvanoEngine::handleKey(const SDL_KeyboardEvent& key) {
   const int step = ctrl ? 10 : 1;
   if (code == SDLK_o && ctrl) {
     openFileDialog();
-  } else if (code == SDLK_PLUS || code == SDLK_KP_PLUS) {
+  } else if (code == SDLK_PLUS || code == SDLK_KP_PLUS || code == SDLK_EQUALS) {
+    // On keyboards where "+" is Shift with the "=" key, SDL reports that
+    // key: it zooms in as well.
     zoomBy(1.25);
   } else if (code == SDLK_MINUS || code == SDLK_KP_MINUS) {
     zoomBy(0.8);

@@ -123,8 +123,10 @@ TEST_F(EngineInput, KeyTable) {
 
   key(SDLK_PLUS);
   key(SDLK_KP_PLUS);
-  EXPECT_DOUBLE_EQ(engine.mZoom, 1.25 * 1.25);
+  key(SDLK_EQUALS, KMOD_LSHIFT);  // "+" on a US keyboard
+  EXPECT_DOUBLE_EQ(engine.mZoom, 1.25 * 1.25 * 1.25);
   key(SDLK_KP_MINUS);
+  key(SDLK_MINUS);
   EXPECT_DOUBLE_EQ(engine.mZoom, 1.25);
   key(SDLK_LEFT);
   key(SDLK_UP);
