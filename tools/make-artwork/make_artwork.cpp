@@ -478,9 +478,9 @@ void paintDefaultButton(cairo_t* cr, int w, int h) {
   cairo_stroke(cr);
 }
 
-// The logo: a badge with hills and a track winding over them, and the
-// program's name.
-void paintLogo(cairo_t* cr, int w, int h) {
+// The badge of the logo and the icon: hills and a track winding over them,
+// 40 units square at (3.5, 3.5).
+void paintBadge(cairo_t* cr) {
   const double bx = 3.5, by = 3.5, bs = 40;
   // Badge: sky gradient.
   roundedRect(cr, bx, by, bs, bs, 9);
@@ -547,9 +547,12 @@ void paintLogo(cairo_t* cr, int w, int h) {
   cairo_set_source_rgba(cr, 0.05, 0.18, 0.34, 0.55);
   cairo_set_line_width(cr, 1.0);
   cairo_stroke(cr);
+}
 
-  // The name and what it is.
-  const double tx = bx + bs + 9;
+// The logo: the badge and the program's name.
+void paintLogo(cairo_t* cr, int w, int h) {
+  paintBadge(cr);
+  const double tx = 3.5 + 40 + 9;
   cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 25);
   cairo_move_to(cr, tx, 28.5);
@@ -562,6 +565,12 @@ void paintLogo(cairo_t* cr, int w, int h) {
   cairo_show_text(cr, "GPS track viewer");
   (void)w;
   (void)h;
+}
+
+// The desktop icon: the badge alone, filling the square.
+void paintIcon(cairo_t* cr, int w, int h) {
+  cairo_scale(cr, w / 47.0, h / 47.0);
+  paintBadge(cr);
 }
 
 std::vector<Image> allImages() {
@@ -584,6 +593,7 @@ std::vector<Image> allImages() {
       {"flag_start.png", 32, 32, paintStartFlag},
       {"flag_finish.png", 32, 32, paintFinishFlag},
       {"default_button.png", 48, 48, paintDefaultButton},
+      {"trelvano.png", 128, 128, paintIcon},
   };
   return images;
 }
