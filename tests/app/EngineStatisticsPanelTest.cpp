@@ -1,0 +1,122 @@
+// The statistics panel of the main window for a real recording: the rows
+// as the user reads them, checked against gpxpy's duration and haversine
+// distance.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "../download/DownloadTestSupport.h"
+#include "LogCapture.h"
+#include "MainWindowFixture.h"
+#include "SharedTestData.h"
+
+using apptest::MainWindowTest;
+
+namespace {
+
+const char* kRecording = "run_gpxtpx.gpx";
+
+struct GpxpySummary {
+  bool ok = false;
+  double seconds = 0;   // last point's time minus the first's
+  double metres = 0;    // haversine along all points, on a 6378137 m sphere
+  long points = 0;
+};
+
+GpxpySummary gpxpySummary(const std::string& path) {
+  const std::string command =
+      "/usr/bin/python3 -c \"import gpxpy, gpxpy.geo as g\n"
+      "t = gpxpy.parse(open('" + path + "')).tracks[0]\n"
+      "p = [q for s in t.segments for q in s.points]\n"
+      "print((p[-1].time - p[0].time).total_seconds(), "
+      "sum(g.haversine_distance(a.latitude, a.longitude, b.latitude, b.longitude) "
+      "for a, b in zip(p, p[1:])), len(p))\" 2>/dev/null";
+  GpxpySummary summary;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return summary;
+  summary.ok = std::fscanf(pipe, "%lf %lf %ld", &summary.seconds, &summary.metres,
+                           &summary.points) == 3;
+  pclose(pipe);
+  return summary;
+}
+
+std::string hms(long seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
+  return text;
+}
+
+std::string km(double metres) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out.setf(std::ios::fixed);
+  out.precision(2);
+  out << metres / 1000 << " km";
+  return out.str();
+}
+
+class StatisticsPanel : public MainWindowTest {
+ protected:
+  // Row id -> value text.
+  std::map<int, std::string> rows() const {
+    std::map<int, std::string> values;
+    for (const auto& item : engine.mInfoTree->items) {
+      values[item.id] = item.cells.size() > 1 ? item.cells[1] : "";
+    }
+    return values;
+  }
+};
+
+}  // namespace
+
+TEST_F(StatisticsPanel, EmptyWithoutADocument) {
+  engine.rebuildInfoTree();
+  EXPECT_TRUE(engine.mInfoTree->items.empty());
+}
+
+TEST_F(StatisticsPanel, RealRecordingAgainstGpxpy) {
+  const std::string path = sharedTestDataDir("gpx") + kRecording;
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared test data (" << path << ")";
+  const GpxpySummary theirs = gpxpySummary(path);
+  if (!theirs.ok) GTEST_SKIP() << "gpxpy is not installed";
+  // The recording has no map beside it: the download fails at once.
+  download_test::ScopedEnv url(
+      "TRELVANO_OVERPASS_URL",
+      "http://127.0.0.1:" + std::to_string(download_test::unusedLoopbackPort()) + "/");
+  {
+    LogCapture quiet;
+    download_test::StderrCapture alsoQuiet;
+    engine.loadFile(path);
+  }
+  ASSERT_NE(engine.mGpx, nullptr);
+  auto values = rows();
+  EXPECT_EQ(values[26], hms(std::lround(theirs.seconds))) << "Duration";
+  // Our sphere has a radius of 6371 km.
+  EXPECT_EQ(values[27], km(theirs.metres * 6371000.0 / 6378137.0)) << "Distance";
+  EXPECT_EQ(values[29], std::to_string(theirs.points)) << "Waypoints";
+  EXPECT_EQ(values[30], "-");
+  EXPECT_EQ(values.count(32), 0u) << "no A-B rows without markers";
+
+  // The same section marked in either order gives the same rows.
+  const int last = engine.lastWaypoint();
+  engine.setCursor(last / 4);
+  engine.setMark(true);
+  engine.setCursor(last / 2);
+  engine.setMark(false);
+  const auto forward = rows();
+  engine.setMark(true);
+  engine.setCursor(last / 4);
+  engine.setMark(false);
+  const auto backward = rows();
+  for (int id : {32, 33, 34, 35, 36}) {
+    EXPECT_EQ(forward.at(id), backward.at(id)) << "row " << id;
+  }
+  EXPECT_EQ(forward.at(30), std::to_string(last / 4 + 1)) << "markers count from 1";
+  EXPECT_EQ(forward.at(35), std::to_string(last / 2 - last / 4 + 1));
+}
