@@ -213,7 +213,12 @@ void TrelvanoEngine::attach(AppWindow* window, bool fullscreen) {
       root->addChild(new GuiCairoPanel(root, -1, 340, 564, 520, 130, kWhite, window->renderer));
   // The layout sizes both panels every frame; they do not stretch by
   // themselves when the window changes.
-  for (GuiCairoPanel* panel : {mCanvas, mStatCanvas}) panel->stretchX = panel->stretchY = false;
+  // Both are redrawn only when what they show changes, and uploaded only
+  // then.
+  for (GuiCairoPanel* panel : {mCanvas, mStatCanvas}) {
+    panel->stretchX = panel->stretchY = false;
+    panel->uploadOnlyWhenChanged = true;
+  }
   mStatus = make.label(8, 698, 1084, 22, _("Open a GPX file to begin"));
   if (!mStatusText.empty()) {
     setStatus(mStatusText);  // a status set before the window existed

@@ -5,14 +5,65 @@
 #include "TrelvanoEngine.h"
 #include "WayPoint.h"
 
+bool TrelvanoEngine::drawingUpToDate() {
+  DrawnState now;
+  now.track = currentTrack();
+  now.points = now.track ? now.track->getWayPointCount() : 0;
+  now.cursor = mCursor;
+  now.markA = mMarkA;
+  now.markB = mMarkB;
+  now.freeCursorMode = mFreeCursorMode;
+  now.freeLatitude = mFreeCursorLatitude;
+  now.freeLongitude = mFreeCursorLongitude;
+  now.showHeight = mShowHeightEnabled;
+  now.showWaypoints = mShowWaypointsEnabled;
+  now.showDirect = mShowDirectEnabled;
+  now.showMap = mShowMapEnabled;
+  now.mapRevision = mMapRevision;
+  now.mapWays = mMapWays.size();
+  now.zoom = mZoom;
+  now.panX = mPanX;
+  now.panY = mPanY;
+  now.rotation = mRotation;
+  now.angleX = mAngleX;
+  now.angleY = mAngleY;
+  now.angleZ = mAngleZ;
+  now.statisticMode = mStatisticMode;
+  if (mCanvas) {
+    now.canvasSurface = mCanvas->surface;
+    now.canvasW = mCanvas->w;
+    now.canvasH = mCanvas->h;
+  }
+  if (mStatCanvas) {
+    now.graphSurface = mStatCanvas->surface;
+    now.graphW = mStatCanvas->w;
+    now.graphH = mStatCanvas->h;
+  }
+  now.flags[0] = mFlagStart;
+  now.flags[1] = mFlagFinish;
+  now.flags[2] = mFlagA;
+  now.flags[3] = mFlagB;
+  if (mDrawnValid && mDrawn == now) return true;
+  mDrawn = now;
+  mDrawnValid = true;
+  return false;
+}
+
 void TrelvanoEngine::drawTrack() {
+  if (drawingUpToDate()) return;
   if (mCanvas && mCanvas->cr) {
     drawTrackCanvas(mCanvas->cr, mCanvas->w, mCanvas->h);
     mCanvas->contentChanged();
   }
   Track* track = currentTrack();
-  if (mStatCanvas && mStatCanvas->cr && track && track->getWayPointCount() > 0) {
-    drawStatisticsCanvas(mStatCanvas->cr, mStatCanvas->w, mStatCanvas->h);
+  if (mStatCanvas && mStatCanvas->cr) {
+    if (track && track->getWayPointCount() > 0) {
+      drawStatisticsCanvas(mStatCanvas->cr, mStatCanvas->w, mStatCanvas->h);
+    } else {
+      // No graph without points; the previous track's must not stay.
+      cairo_set_source_rgb(mStatCanvas->cr, 1, 1, 1);
+      cairo_paint(mStatCanvas->cr);
+    }
     mStatCanvas->contentChanged();
   }
 }

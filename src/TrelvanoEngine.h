@@ -21,7 +21,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -313,6 +315,47 @@ class TrelvanoEngine : public GuiEngine {
   // No map: ways, path and map information cleared.
   void clearMap();
 
+  // False when something the canvases show changed since they were last
+  // drawn (and remembers the new state).
+  bool drawingUpToDate();
+
+  // Everything the two drawings depend on. When none of it changed since the
+  // last frame, the panels keep what they show: an idle window costs nothing
+  // even for a track of a million points.
+  struct DrawnState {
+    const Track* track = nullptr;
+    long points = 0;
+    int cursor = 0, markA = 0, markB = 0;
+    bool freeCursorMode = false;
+    double freeLatitude = 0, freeLongitude = 0;
+    bool showHeight = false, showWaypoints = false, showDirect = false, showMap = false;
+    size_t mapRevision = 0, mapWays = 0;
+    double zoom = 0, panX = 0, panY = 0, rotation = 0;
+    int angleX = 0, angleY = 0, angleZ = 0;
+    int statisticMode = 0;
+    const void* canvasSurface = nullptr;
+    int canvasW = 0, canvasH = 0;
+    const void* graphSurface = nullptr;
+    int graphW = 0, graphH = 0;
+    const void* flags[4] = {nullptr, nullptr, nullptr, nullptr};
+
+    bool operator==(const DrawnState& o) const {
+      return track == o.track && points == o.points && cursor == o.cursor && markA == o.markA &&
+             markB == o.markB && freeCursorMode == o.freeCursorMode &&
+             freeLatitude == o.freeLatitude && freeLongitude == o.freeLongitude &&
+             showHeight == o.showHeight && showWaypoints == o.showWaypoints &&
+             showDirect == o.showDirect && showMap == o.showMap && mapRevision == o.mapRevision &&
+             mapWays == o.mapWays && zoom == o.zoom && panX == o.panX && panY == o.panY &&
+             rotation == o.rotation && angleX == o.angleX && angleY == o.angleY &&
+             angleZ == o.angleZ && statisticMode == o.statisticMode &&
+             canvasSurface == o.canvasSurface && canvasW == o.canvasW && canvasH == o.canvasH &&
+             graphSurface == o.graphSurface && graphW == o.graphW && graphH == o.graphH &&
+           std::equal(std::begin(flags), std::end(flags), std::begin(o.flags));
+    }
+  };
+
   std::string mStatusText;
   TrackRenderer mRenderer;
+  DrawnState mDrawn;
+  bool mDrawnValid = false;
 };
