@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -471,6 +472,15 @@ TEST_F(FileDialogTest, TwoPressesOnDifferentRowsAreNoDoubleClick) {
   EXPECT_TRUE(dialogOpen()) << "the previous press was not on this row";
   EXPECT_EQ(dialog->currentDir, tree.root());
 
+  // Two separate clicks on one row (SDL counts each as a first click).
+  clickRow("alpha.gpx", 1);
+  clickRow("alpha.gpx", 1);
+  ASSERT_TRUE(dialogOpen());
+  clickRow("[sub]", 1);
+  clickRow("[sub]", 1);
+  EXPECT_EQ(dialog->currentDir, tree.root());
+  EXPECT_EQ(dialog->getFilenameText(), "alpha.gpx");
+
   // A double click that started on a directory and ends on a file.
   clickRow("[sub]", 1);
   clickRow("alpha.gpx", 2);
@@ -520,18 +530,43 @@ TEST_F(FileDialogTest, CommandsOfOtherWidgetsDoNotNavigate) {
 // ---------------------------------------------------------------------------
 // Directories that cannot be read
 
+// Permissions do not stop root from reading a directory: as root the check
+// runs in a child process that has given up root first.
 TEST_F(FileDialogTest, UnreadableDirectoryWarnsAndKeepsTheListing) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading a directory";
   tree.lock("locked");
+  fs::permissions(tree.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
   open(tree.root());
   const std::vector<std::string> before = rows();
   ASSERT_NE(rowOf("[locked]"), -1);
   clickRow("alpha.gpx");
-  doubleClickRow("[locked]");
-  EXPECT_EQ(dialog->getWarningText(), "Cannot read directory: " + tree.path("locked"));
-  EXPECT_EQ(dialog->currentDir, tree.root());
-  EXPECT_EQ(rows(), before);
-  EXPECT_EQ(dialog->getFilenameText(), "alpha.gpx");
+  // Empty when the dialog behaved, else what went wrong.
+  const auto openLocked = [&]() -> std::string {
+    doubleClickRow("[locked]");
+    std::string failure;
+    if (dialog->getWarningText() != "Cannot read directory: " + tree.path("locked")) {
+      failure += "warning \"" + dialog->getWarningText() + "\"; ";
+    }
+    if (dialog->currentDir != tree.root()) failure += "moved to " + dialog->currentDir + "; ";
+    if (rows() != before) failure += "the listing changed; ";
+    if (dialog->getFilenameText() != "alpha.gpx") failure += "the field changed; ";
+    return failure;
+  };
+  if (geteuid() != 0) {
+    EXPECT_EQ(openLocked(), "");
+    return;
+  }
+  EXPECT_EXIT(
+      {
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+          std::fputs("cannot give up root", stderr);
+          _exit(2);
+        }
+        const std::string failure = openLocked();
+        std::fputs(failure.c_str(), stderr);
+        _exit(failure.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------------------
