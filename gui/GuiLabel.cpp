@@ -35,10 +35,22 @@ GuiLabel::GuiLabel(GuiObject* parent_, int id_, int x_, int y_, int w_, int h_, 
 
 std::string GuiLabel::displayText() {
   if (!(flags & kPathEllipsis) || !font) return text;
-  if (cachedWidth == w && cachedSource == text) return displayCache;
+  if (cachedWidth == w && cachedSource == text && cachedStart == ellipsisStart) return displayCache;
   cachedWidth = w;
   cachedSource = text;
-  displayCache = fits(font, text, w) ? text : shortenFromLeft(font, text, w);
+  cachedStart = ellipsisStart;
+  if (fits(font, text, w)) {
+    displayCache = text;
+  } else if (ellipsisStart == 0) {
+    displayCache = shortenFromLeft(font, text, w);
+  } else if (ellipsisStart >= text.size()) {
+    displayCache = text;  // nothing may be shortened
+  } else {
+    const std::string kept = text.substr(0, ellipsisStart);
+    int keptWidth = 0, keptHeight = 0;
+    if (TTF_SizeUTF8(font, kept.c_str(), &keptWidth, &keptHeight) != 0) keptWidth = 0;
+    displayCache = kept + shortenFromLeft(font, text.substr(ellipsisStart), w - keptWidth);
+  }
   return displayCache;
 }
 
@@ -58,7 +70,7 @@ void GuiLabel::render(SDL_Renderer* renderer) {
   if (!renderer || !font) return;
   const std::string shown = displayText();
   if (shown.empty()) return;
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, shown.c_str(), SDL_Color{0, 0, 0, 255});
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, shown.c_str(), textColor);
   if (!surface) return;
   if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
     const int left = (flags & kLeftAligned) ? x : x + (w - surface->w) / 2;

@@ -20,10 +20,16 @@ class GuiLabel : public GuiObject {
   std::string text;
   TTF_Font* font;  // not owned
   int flags;
-  // The shortened text of the last (text, width) pair.
+  // The colour the text is drawn in (the background is never drawn).
+  SDL_Color textColor{0, 0, 0, 255};
+  // With the path ellipsis, this many leading bytes are always shown and
+  // only the rest is shortened ("Not found: …/dir/file" keeps its message).
+  size_t ellipsisStart = 0;
+  // The shortened text of the last (text, width, start) triple.
   std::string cachedSource;
   std::string displayCache;
   int cachedWidth = -1;
+  size_t cachedStart = 0;
 
   // The text as drawn: shortened from the left with the path-ellipsis flag.
   std::string displayText();

@@ -159,6 +159,26 @@ TEST_F(LabelTest, ValueTextIsTheFullTextAndEventsAreIgnored) {
   EXPECT_FALSE(l->wantsRenderCache());
 }
 
+TEST_F(LabelTest, KeptPrefixStaysWholeAndOnlyTheRestIsShortened) {
+  const std::string message = "Directory not found: ";
+  const std::string text = message + "/home/walker/tracks/2024/summer/alps";
+  GuiLabel* l = label(text, GuiLabel::kPathEllipsis, 260);
+  l->ellipsisStart = message.size();
+  const std::string shown = l->displayText();
+  ASSERT_EQ(shown.rfind(message + kEllipsis + "/", 0), 0u) << shown;
+  EXPECT_TRUE(endsWith(text, shown.substr(message.size() + kEllipsis.size()))) << shown;
+  EXPECT_LE(textWidth(shown), 260);
+  EXPECT_GT(textWidth(shown), 200) << "as much of the path as fits: " << shown;
+
+  l->ellipsisStart = text.size();
+  EXPECT_EQ(l->displayText(), text) << "a change of the kept part recomputes; all kept: nothing cut";
+  l->ellipsisStart = 0;
+  EXPECT_EQ(l->displayText().rfind(kEllipsis + "/", 0), 0u) << "the default shortens from the start";
+  l->ellipsisStart = message.size();
+  l->w = 2000;
+  EXPECT_EQ(l->displayText(), text) << "a fitting text is never cut";
+}
+
 // ---- label drawing ----------------------------------------------------------
 
 TEST_F(LabelTest, LeftAlignedTextStartsAtTheLeftEdgeAndCentredTextIsCentred) {
@@ -185,6 +205,22 @@ TEST_F(LabelTest, ShortenedLabelDrawsTheShortenedText) {
   ASSERT_GT(box.w, 0);
   EXPECT_LE(box.x + box.w, l->x + l->w) << "the drawn text stays inside the label";
   EXPECT_NEAR(box.w, textWidth(l->displayText()), 3);
+}
+
+TEST_F(LabelTest, TextColourIsUsedForTheLetters) {
+  GuiLabel* l = label("Warning", GuiLabel::kLeftAligned, 150);
+  l->textColor = SDL_Color{200, 0, 0, 255};
+  PixelProbe p = frame();
+  int red = 0, dark = 0;
+  for (int y = l->y; y < l->y + l->h; ++y) {
+    for (int x = l->x; x < l->x + l->w; ++x) {
+      const Rgba c = p.at(x, y);
+      red += c.r > 190 && c.g < 30 && c.b < 30;
+      dark += c.r < 80 && c.g < 80 && c.b < 80;
+    }
+  }
+  EXPECT_GT(red, 10);
+  EXPECT_EQ(dark, 0) << "no black letters";
 }
 
 // ---- check box --------------------------------------------------------------
