@@ -25,6 +25,10 @@ fail() {
 cp "$src/data/test-track.gpx" "$work/walk.gpx"
 cp "$src/data/test-map.osm" "$work/walk.osm"
 export SDL_VIDEODRIVER=x11
+# Mesa's GL driver, loaded and unloaded at run time, leaves allocations that
+# the leak checker cannot attribute (no module name to suppress); the
+# headless program tests check the program's own leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$bin" --log "$work/run.log" "$work/walk.gpx" &
 pid=$!
 
@@ -48,9 +52,10 @@ shot() {
   sleep 0.6
   import -window "$wid" -crop 520x522+340+42 +repage "$work/$1.png"
 }
-# Number of pixels that differ between two shots.
+# Number of pixels that differ between two shots (colours within 10 % count
+# as equal: the map may be blended at another sub-pixel offset).
 differ() {
-  compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 || true
+  compare -metric AE -fuzz 10% "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 || true
 }
 # A click, then the pointer goes where no tooltip shows (the status line).
 click() {  # x y [button]
