@@ -203,7 +203,9 @@ void TrelvanoEngine::attach(AppWindow* window, bool fullscreen) {
   mShowMap->pressed = true;
   mShowMap->invalidate();
   bindOption(mShowMap, &mShowMapEnabled);
-  mMapInfo = make.label(870, 554, 220, 38, _("No map loaded"), kLightGrey);
+  // A long map name is shortened from the left: the way count stays.
+  mMapInfo = make.label(870, 554, 220, 38, _("No map loaded"), kLightGrey,
+                        GuiLabel::kLeftAligned | GuiLabel::kPathEllipsis);
   mMaximize = make.button(ID_MAXIMIZE_WINDOW, 870, 598, 220, 24, _("Fit window to screen"),
                           "Fit the window to the available screen area");
 
