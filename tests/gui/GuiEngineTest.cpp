@@ -225,7 +225,6 @@ TEST_F(EngineTest, CreatedWindowsAreRegisteredInOrder) {
 }
 
 std::vector<SDL_Texture*> gDestroyed;
-SDL_Renderer* gRendererOfDestroyed = nullptr;
 
 void recordingDestroyer(SDL_Texture* texture) {
   // The renderer must still exist: querying the texture would touch freed
