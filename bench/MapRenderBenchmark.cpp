@@ -129,6 +129,7 @@ BENCHMARK(BM_MapCacheRebuild)
     ->Args({10000, 100})
     ->Args({100000, 100})
     ->Args({100000, 150})
+    ->Args({100000, 400})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapGeometryOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapPanFrame)->Unit(benchmark::kMicrosecond);

@@ -7,40 +7,27 @@
 #include "AppLocale.h"
 
 std::vector<const OsmWay*> sortMapWaysForDrawing(const std::vector<OsmWay>& ways) {
+  // One integer key per way, computed once: the layer key above the render
+  // order (both small), so that the stable sort compares plain numbers.
+  std::vector<std::pair<int, const OsmWay*>> keyed;
+  keyed.reserve(ways.size());
+  for (const OsmWay& way : ways) {
+    const int layerKey = way.layer * 3 + (way.tunnel ? -1 : way.bridge ? 1 : 0);
+    keyed.emplace_back(layerKey * 64 + osmRenderOrder(way.feature), &way);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<const OsmWay*> sorted;
-  sorted.reserve(ways.size());
-  for (const OsmWay& way : ways) sorted.push_back(&way);
-  auto key = [](const OsmWay* way) {
-    return way->layer * 3 + (way->tunnel ? -1 : way->bridge ? 1 : 0);
-  };
-  std::stable_sort(sorted.begin(), sorted.end(), [&key](const OsmWay* a, const OsmWay* b) {
-    const int ka = key(a), kb = key(b);
-    if (ka != kb) return ka < kb;
-    return osmRenderOrder(a->feature) < osmRenderOrder(b->feature);
-  });
+  sorted.reserve(keyed.size());
+  for (const auto& entry : keyed) sorted.push_back(entry.second);
   return sorted;
 }
 
 namespace {
 
-void tracePath(cairo_t* cr, const OsmWay& way, const ViewProjection& view, double elevation) {
-  double x, y;
-  view.project(way.points[0].latitude, way.points[0].longitude, elevation, x, y);
-  cairo_move_to(cr, x, y);
-  for (size_t i = 1; i < way.points.size(); ++i) {
-    view.project(way.points[i].latitude, way.points[i].longitude, elevation, x, y);
-    cairo_line_to(cr, x, y);
-  }
-  if (way.area) cairo_close_path(cr);
-}
-
 const double kDash[] = {kOsmDashOn, kOsmDashOff};
 
 void setColor(cairo_t* cr, const OsmRgba& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-}  // namespace
-
-namespace {
 
 bool isDrawn(const OsmWay& way, double zoom) {
   if (way.points.size() < 2) return false;
@@ -48,38 +35,146 @@ bool isDrawn(const OsmWay& way, double zoom) {
   return minimumOsmGeometryZoom(way.feature) <= zoom;
 }
 
+struct CanvasPoint {
+  double x, y;
+};
+
+// Canvas rectangle, edges included.
+struct CanvasBox {
+  double left, top, right, bottom;
+  bool meets(const CanvasBox& other) const {
+    return left <= other.right && right >= other.left && top <= other.bottom &&
+           bottom >= other.top;
+  }
+};
+
+// The geometry of one way as it is drawn: its projected points, thinned
+// so that no two kept points lie closer than `minStep` pixels (first and
+// last always kept), and the box around all of its projected points.
+class WayOutline {
+ public:
+  void project(const OsmWay& way, const ViewProjection& view, double elevation) {
+    mAll.clear();
+    mAll.reserve(way.points.size());
+    double x, y;
+    view.project(way.points[0].latitude, way.points[0].longitude, elevation, x, y);
+    mBox = {x, y, x, y};
+    mAll.push_back({x, y});
+    for (size_t i = 1; i < way.points.size(); ++i) {
+      view.project(way.points[i].latitude, way.points[i].longitude, elevation, x, y);
+      mAll.push_back({x, y});
+      mBox.left = std::min(mBox.left, x);
+      mBox.right = std::max(mBox.right, x);
+      mBox.top = std::min(mBox.top, y);
+      mBox.bottom = std::max(mBox.bottom, y);
+    }
+  }
+
+  // A box that is not finite (a projection that failed) never counts as
+  // outside: cairo decides what to do with such a path, as without culling.
+  bool liesOutside(const CanvasBox& visible, double margin) const {
+    const CanvasBox widened{mBox.left - margin, mBox.top - margin, mBox.right + margin,
+                            mBox.bottom + margin};
+    if (!std::isfinite(widened.left + widened.right + widened.top + widened.bottom)) return false;
+    return !widened.meets(visible);
+  }
+
+  // Adds the path to `cr`: every point when `minStep` is 0, else only
+  // points that move at least `minStep` pixels from the last one added.
+  // An area keeps all of its points when thinning would leave it with
+  // fewer than three corners.
+  void trace(cairo_t* cr, bool closed, double minStep) {
+    const std::vector<CanvasPoint>* path = &mAll;
+    if (minStep > 0 && mAll.size() > 2) {
+      thin(minStep);
+      if (!closed || mThinned.size() >= 4) path = &mThinned;
+    }
+    cairo_move_to(cr, (*path)[0].x, (*path)[0].y);
+    for (size_t i = 1; i < path->size(); ++i) cairo_line_to(cr, (*path)[i].x, (*path)[i].y);
+    if (closed) cairo_close_path(cr);
+  }
+
+ private:
+  void thin(double minStep) {
+    const double minStepSquared = minStep * minStep;
+    mThinned.clear();
+    mThinned.push_back(mAll.front());
+    for (size_t i = 1; i + 1 < mAll.size(); ++i) {
+      const double dx = mAll[i].x - mThinned.back().x;
+      const double dy = mAll[i].y - mThinned.back().y;
+      // Written so that a NaN keeps its point.
+      if (!(dx * dx + dy * dy < minStepSquared)) mThinned.push_back(mAll[i]);
+    }
+    mThinned.push_back(mAll.back());
+  }
+
+  std::vector<CanvasPoint> mAll;
+  std::vector<CanvasPoint> mThinned;
+  CanvasBox mBox{};
+};
+
+// How far a way's ink can reach beyond its points: half the widest stroke,
+// miter tips of area outlines (up to the miter limit times half the width),
+// and a pixel of antialiasing.
+double inkMargin(cairo_t* cr, double strokeWidth) {
+  return std::max(0.5, cairo_get_miter_limit(cr) / 2) * strokeWidth + 1;
+}
+
 }  // namespace
 
-void drawMapGeometry(cairo_t* cr, const std::vector<OsmWay>& ways, const ViewProjection& view,
-                     double zoom, double elevation) {
+size_t drawMapGeometry(cairo_t* cr, const std::vector<OsmWay>& ways, const ViewProjection& view,
+                       double zoom, double elevation, const MapGeometryDetail& detail) {
+  CanvasBox visible;
+  cairo_clip_extents(cr, &visible.left, &visible.top, &visible.right, &visible.bottom);
+  const bool cull = detail.cullOutside;
+  const double tolerance = cairo_get_tolerance(cr);
+  if (detail.curveTolerance > 0) cairo_set_tolerance(cr, detail.curveTolerance);
+  WayOutline outline;
+  bool roundLines = false;
+  size_t drawn = 0;
   for (const OsmWay* way : sortMapWaysForDrawing(ways)) {
     if (!isDrawn(*way, zoom)) continue;
-    tracePath(cr, *way, view, elevation);
+    outline.project(*way, view, elevation);
     if (isOsmAreaFeature(way->feature)) {
       const OsmAreaStyle style = osmAreaStyle(way->feature, way->boundary, zoom);
+      if (cull && outline.liesOutside(visible, inkMargin(cr, style.outlineWidth))) continue;
+      // Thinning would shift the dashes along the outline.
+      outline.trace(cr, true, style.outlineDashed ? 0 : detail.minVertexStep);
+      ++drawn;
       setColor(cr, style.fill);
       cairo_fill_preserve(cr);
-      cairo_set_dash(cr, kDash, style.outlineDashed ? 2 : 0, 0);
+      if (style.outlineDashed) cairo_set_dash(cr, kDash, 2, 0);
       setColor(cr, style.outline);
       cairo_set_line_width(cr, style.outlineWidth);
       cairo_stroke(cr);
-      cairo_set_dash(cr, nullptr, 0, 0);
+      if (style.outlineDashed) cairo_set_dash(cr, nullptr, 0, 0);
       continue;
     }
     const OsmLineStyle style = osmLineStyle(way->feature, way->tunnel, way->bridge, zoom);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const double widest = style.casing ? std::max(style.width, style.casingWidth) : style.width;
+    if (cull && outline.liesOutside(visible, widest / 2 + 1)) continue;
+    outline.trace(cr, way->area, style.dashed ? 0 : detail.minVertexStep);
+    ++drawn;
+    if (!roundLines) {
+      // From the first line on, caps and joins stay round, also for the
+      // outlines of areas drawn later.
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      roundLines = true;
+    }
     if (style.casing) {
       setColor(cr, style.casingColor);
       cairo_set_line_width(cr, style.casingWidth);
       cairo_stroke_preserve(cr);
     }
-    cairo_set_dash(cr, kDash, style.dashed ? 2 : 0, 0);
+    if (style.dashed) cairo_set_dash(cr, kDash, 2, 0);
     setColor(cr, style.color);
     cairo_set_line_width(cr, style.width);
     cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
+    if (style.dashed) cairo_set_dash(cr, nullptr, 0, 0);
   }
+  cairo_set_tolerance(cr, tolerance);
+  return drawn;
 }
 
 OsmPoint mapLabelAnchor(const OsmWay& way) {
@@ -169,7 +264,28 @@ std::vector<PlacedMapLabel> placeMapLabels(cairo_t* cr, const std::vector<OsmWay
     return std::clamp(static_cast<int>(std::floor((value - origin) / kGridCell)), 0, count - 1);
   };
 
+  // A label's box always holds its anchor strictly inside (the text is
+  // centred on it and padded), so a label anchored strictly inside a box
+  // already placed would overlap that box: it is dropped without measuring
+  // its text, which is most of the cost in crowded maps.
+  auto anchorIsCovered = [&](const Label& label) {
+    if (label.x < cacheLeft || label.x > cacheRight || label.y < cacheTop ||
+        label.y > cacheBottom) {
+      return false;
+    }
+    const size_t cell = static_cast<size_t>(cellOf(label.y, cacheTop, rows)) * columns +
+                        cellOf(label.x, cacheLeft, columns);
+    for (size_t index : grid[cell]) {
+      const PlacedMapLabel& box = placed[index];
+      if (box.left < label.x && label.x < box.right && box.top < label.y && label.y < box.bottom) {
+        return true;
+      }
+    }
+    return false;
+  };
+
   for (const Label& label : labels) {
+    if (anchorIsCovered(label)) continue;
     cairo_text_extents_t extents;
     cairo_text_extents(cr, label.text->c_str(), &extents);
     PlacedMapLabel candidate;

@@ -18,8 +18,29 @@
 // otherwise), then by render order, then in file order.
 std::vector<const OsmWay*> sortMapWaysForDrawing(const std::vector<OsmWay>& ways);
 
-void drawMapGeometry(cairo_t* cr, const std::vector<OsmWay>& ways, const ViewProjection& view,
-                     double zoom, double elevation);
+// How much of the map's detail is left to cairo. The defaults draw only what
+// can show on the target surface and leave out vertices that would move
+// the drawing by less than about a third of a pixel; `exact()` draws every
+// way and every vertex, the plain way.
+struct MapGeometryDetail {
+  // Leave out ways whose ink lies wholly outside the context's clip area.
+  bool cullOutside = true;
+  // Leave out a vertex closer than this (pixels) to the last one drawn;
+  // the first and last vertices stay, and dashed strokes keep every vertex
+  // so that their dashes do not shift. 0 keeps all.
+  double minVertexStep = 0.35;
+  // Cairo's curve tolerance for round caps and joins; 0 keeps the
+  // context's own.
+  double curveTolerance = 0;
+
+  static MapGeometryDetail exact() { return {false, 0, 0}; }
+};
+
+// Draws the ways in drawing order; returns how many were handed to cairo
+// (ways left out below their zoom or outside the clip area are not).
+size_t drawMapGeometry(cairo_t* cr, const std::vector<OsmWay>& ways, const ViewProjection& view,
+                       double zoom, double elevation,
+                       const MapGeometryDetail& detail = MapGeometryDetail());
 
 // A label placed on the map: its text origin and its box widened by the
 // padding, in canvas coordinates.
