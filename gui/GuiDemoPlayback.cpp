@@ -17,8 +17,9 @@ using namespace demo_script;
 
 GuiDemoRunner::GuiDemoRunner(GuiEngine* engine) : engine(engine) { readEnvironment(); }
 
+// The engine may be gone already: it is not touched here. An application
+// that keeps its engine detaches the runner before deleting it.
 GuiDemoRunner::~GuiDemoRunner() {
-  if (engine && engine->demoRunner == this) engine->demoRunner = nullptr;
   if (state == Running) SDL_ShowCursor(SDL_ENABLE);
   // After TTF_Quit the font is gone with the library.
   if (titleFont && TTF_WasInit()) TTF_CloseFont(titleFont);

@@ -15,7 +15,8 @@
 // GUI_DEMO_SCENES, GUI_DEMO_START_GATE, GUI_DEMO_WINDOW_ID_FILE).
 //
 // An application attaches a runner by loading a script and storing it in
-// GuiEngine::demoRunner; the engine does not own it.
+// GuiEngine::demoRunner; the engine does not own it. Before deleting the
+// runner while the engine lives on, set demoRunner back to null.
 //
 // Sources: GuiDemoScript.cpp (loading and parsing), GuiDemoPlayback.cpp
 // (script clock, steps, injected input, real input), GuiDemoChecks.cpp
