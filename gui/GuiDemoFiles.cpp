@@ -69,7 +69,8 @@ void GuiDemoRunner::writeWindowId() {
 }
 
 void GuiDemoRunner::trace(const Step& step) {
-  std::string text = COMMANDS[step.kind].name;
+  const bool known = step.kind >= 0 && size_t(step.kind) < kCommandCount;
+  std::string text = known ? COMMANDS[step.kind].name : "?";
   for (const std::string& arg : step.args) text += " " + arg;
   AppWindow* app = window();
   int cx = 0, cy = 0;

@@ -137,8 +137,8 @@ void GuiDemoRunner::startStep(const Step& step) {
         fail("kein Fenster ausgewählt");
         return;
       }
-      long steps = 0;
-      parseInteger(args[0], kMaxWheelSteps, steps);
+      long count = 0;
+      parseInteger(args[0], kMaxWheelSteps, count);
       seen.clear();
       int wx = 0, wy = 0;
       toWindow(wx, wy);
@@ -146,7 +146,7 @@ void GuiDemoRunner::startStep(const Step& step) {
       event.type = SDL_MOUSEWHEEL;
       event.wheel.windowID = windowId;
       event.wheel.x = 0;
-      event.wheel.y = static_cast<Sint32>(steps);
+      event.wheel.y = static_cast<Sint32>(count);
       event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
       event.wheel.mouseX = wx;
       event.wheel.mouseY = wy;
