@@ -3,6 +3,7 @@
 // dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../download/DownloadTestSupport.h"
@@ -23,6 +24,7 @@ class EngineDialog : public MainWindowTest {
     engine.loadInitialSample();
     fs::copy_file(fs::path(TRELVANO_SOURCE_DIR) / "data/test-map.osm", dir / "hills.osm");
     fs::copy_file(fs::path(TRELVANO_SOURCE_DIR) / "data/test-track.gpx", dir / "hills.gpx");
+    fs::copy_file(fs::path(TRELVANO_SOURCE_DIR) / "data/test-track.gpx", dir / "Rundweg über die Höhe.gpx");
   }
 
   // The dialog window on screen, or null.
@@ -80,6 +82,34 @@ TEST_F(EngineDialog, OpenGpxLoadsTheChosenTrack) {
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(engine.mPath, (dir / "hills.gpx").string());
   EXPECT_EQ(engine.mMapPath, (dir / "hills.osm").string()) << "with the map beside it";
+}
+
+TEST_F(EngineDialog, NamesWithBlanksAndUmlautsArePickedFromTheList) {
+  command(GUI_CMD_BUTTON, ID_OPEN);
+  ASSERT_NE(dialog(), nullptr);
+  dialog()->navigateTo(dir.path().string());
+  // A double click on the row of the file opens it.
+  const auto& entries = dialog()->entries;
+  const auto found = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
+    return entry.name == "Rundweg über die Höhe.gpx";
+  });
+  ASSERT_NE(found, entries.end());
+  const int row = static_cast<int>(found - entries.begin());
+  GuiObject* list = dialog()->findByName("files");
+  ASSERT_NE(list, nullptr);
+  AppWindow* app = dialogWindow();
+  // Rows start at the list's top edge, 20 pixels each at most; find the row
+  // by asking the list what is under the pointer.
+  int y = -1;
+  for (int py = list->y + 1; py < list->y + list->h && y < 0; ++py) {
+    sendTo(app, guitest::press(app->id, list->x + 30, py));
+    sendTo(app, guitest::release(app->id, list->x + 30, py));
+    if (dialog() && dialog()->lastClickIndex == row) y = py;
+  }
+  ASSERT_GE(y, 0);
+  sendTo(app, guitest::button(SDL_MOUSEBUTTONDOWN, app->id, list->x + 30, y, SDL_BUTTON_LEFT, 2));
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(engine.mPath, (dir / "Rundweg über die Höhe.gpx").string());
 }
 
 TEST_F(EngineDialog, CancelLoadsNothing) {

@@ -200,19 +200,20 @@ TEST(Program, SpeaksGerman) {
       << text;
 }
 
+// A relative name with blanks and umlauts, as a shell passes it on.
 TEST(Program, RelativeTrackPathsSurviveTheMoveToTheDataDirectory) {
   ScratchDir dir;
-  copyData("test-track.gpx", dir / "walk.gpx");
-  copyData("test-map.osm", dir / "walk.osm");
+  copyData("test-track.gpx", dir / "Weg über die Höhe.gpx");
+  copyData("test-map.osm", dir / "Weg über die Höhe.osm");
   RunOptions options;
-  options.arguments = {"--log", (dir / "run.log").string(), "walk.gpx"};
+  options.arguments = {"--log", (dir / "run.log").string(), "Weg über die Höhe.gpx"};
   options.directory = dir.path().string();
   options.environment = {{"SDL_VIDEODRIVER", "dummy"}};
   options.terminateAfterMs = 3000;  // a user closing the program
   const RunResult result = runProgram(options);
   const std::string log = readWhole((dir / "run.log").string());
   EXPECT_EQ(result.exitCode, 0) << "a quit request ends the program normally";
-  EXPECT_NE(log.find("Loading XML/GPX file \"" + (dir / "walk.gpx").string() + "\""),
+  EXPECT_NE(log.find("Loading XML/GPX file \"" + (dir / "Weg über die Höhe.gpx").string() + "\""),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("Found track: \"Station to chapel\""), std::string::npos);
