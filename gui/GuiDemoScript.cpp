@@ -5,11 +5,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <locale>
-#include <sstream>
 
 #include "GuiDemoParse.h"
 #include "GuiDemoRunner.h"
+#include "GuiObject.h"
 
 const GuiDemoRunner::Command GuiDemoRunner::COMMANDS[] = {
     {"scene", kScene, 1, 1},
@@ -100,12 +99,8 @@ bool tokenize(const std::string& text, std::vector<std::string>& words) {
 // A whole C-locale number, finite and not negative.
 bool parseSeconds(const std::string& text, double& out) {
   if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
   double value = 0;
-  in >> value;
-  if (in.fail()) return false;
-  if (in.peek() != std::char_traits<char>::eof()) return false;
+  if (!GuiObject::parseValue(text, value)) return false;
   if (!std::isfinite(value) || !(value >= 0)) return false;
   out = value;
   return true;

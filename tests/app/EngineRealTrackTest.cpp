@@ -12,6 +12,7 @@
 #include "CairoPixels.h"
 #include "EngineFixture.h"
 #include "GpxAnalyzer.h"
+#include "Gpxpy.h"
 #include "LogCapture.h"
 #include "SharedTestData.h"
 
@@ -20,23 +21,6 @@ using apptest::EngineTest;
 namespace {
 
 const char* kRecording = "run_gpxtpx.gpx";
-
-// gpxpy's haversine distance along all points of the first track, in metres
-// on its sphere of radius 6378137 m; negative when gpxpy is not available.
-double gpxpyDistance(const std::string& path) {
-  const std::string command =
-      "/usr/bin/python3 -c \"import gpxpy, gpxpy.geo as g\n"
-      "t = gpxpy.parse(open('" + path + "')).tracks[0]\n"
-      "p = [q for s in t.segments for q in s.points]\n"
-      "print(repr(sum(g.haversine_distance(a.latitude, a.longitude, b.latitude, b.longitude) "
-      "for a, b in zip(p, p[1:]))))\" 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char line[128] = {0};
-  const bool read = fgets(line, sizeof line, pipe) != nullptr;
-  pclose(pipe);
-  return read ? std::strtod(line, nullptr) : -1;
-}
 
 }  // namespace
 
@@ -58,8 +42,10 @@ class EngineRealTrack : public EngineTest {
 TEST_F(EngineRealTrack, DistanceAgreesWithGpxpysHaversine) {
   Track* track = loadRecording();
   if (!track) GTEST_SKIP() << "no shared test data (" << kRecording << ")";
-  const double theirs = gpxpyDistance(sharedTestDataDir("gpx") + kRecording);
-  if (theirs < 0) GTEST_SKIP() << "gpxpy is not installed";
+  const gpxpytest::TrackSummary summary =
+      gpxpytest::summarizeFirstTrack(sharedTestDataDir("gpx") + kRecording);
+  if (!summary.ok) GTEST_SKIP() << "gpxpy is not installed";
+  const double theirs = summary.metres;
   const double ours =
       TrelvanoEngine::trackDistance(track, 0, static_cast<int>(track->getWayPointCount() - 1));
   // The same formula on spheres of 6371 km (ours) and 6378.137 km (gpxpy).

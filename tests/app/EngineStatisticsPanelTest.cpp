@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../download/DownloadTestSupport.h"
+#include "Gpxpy.h"
 #include "LogCapture.h"
 #include "MainWindowFixture.h"
 #include "SharedTestData.h"
@@ -20,30 +21,6 @@ using apptest::MainWindowTest;
 namespace {
 
 const char* kRecording = "run_gpxtpx.gpx";
-
-struct GpxpySummary {
-  bool ok = false;
-  double seconds = 0;   // last point's time minus the first's
-  double metres = 0;    // haversine along all points, on a 6378137 m sphere
-  long points = 0;
-};
-
-GpxpySummary gpxpySummary(const std::string& path) {
-  const std::string command =
-      "/usr/bin/python3 -c \"import gpxpy, gpxpy.geo as g\n"
-      "t = gpxpy.parse(open('" + path + "')).tracks[0]\n"
-      "p = [q for s in t.segments for q in s.points]\n"
-      "print((p[-1].time - p[0].time).total_seconds(), "
-      "sum(g.haversine_distance(a.latitude, a.longitude, b.latitude, b.longitude) "
-      "for a, b in zip(p, p[1:])), len(p))\" 2>/dev/null";
-  GpxpySummary summary;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return summary;
-  summary.ok = std::fscanf(pipe, "%lf %lf %ld", &summary.seconds, &summary.metres,
-                           &summary.points) == 3;
-  pclose(pipe);
-  return summary;
-}
 
 std::string hms(long seconds) {
   char text[32];
@@ -83,7 +60,7 @@ TEST_F(StatisticsPanel, EmptyWithoutADocument) {
 TEST_F(StatisticsPanel, RealRecordingAgainstGpxpy) {
   const std::string path = sharedTestDataDir("gpx") + kRecording;
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared test data (" << path << ")";
-  const GpxpySummary theirs = gpxpySummary(path);
+  const gpxpytest::TrackSummary theirs = gpxpytest::summarizeFirstTrack(path);
   if (!theirs.ok) GTEST_SKIP() << "gpxpy is not installed";
   // The recording has no map beside it: the download fails at once.
   download_test::ScopedEnv url(
