@@ -114,11 +114,23 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
     cairo_set_source_rgba(cr, 0.30, 0.34, 0.38, 0.42);
     cairo_set_line_width(cr, 1);
     int lines = 0;
+    const double minStep = exact ? 0 : kMinStep;
+    double lastTopX = NAN, lastTopY = NAN, lastFootX = NAN, lastFootY = NAN;
     for (long i = 0; i < n; ++i) {
       const WayPoint* p = track.getWayPoint(i);
       double gx, gy;
       view.project(p->getLatitude(), p->getLongitude(), base, gx, gy);
       if (!finite(mX[i], mY[i]) || !finite(gx, gy)) continue;
+      // A line whose both ends lie within a fraction of a pixel of the
+      // last one drawn adds nothing.
+      if (std::fabs(mX[i] - lastTopX) < minStep && std::fabs(mY[i] - lastTopY) < minStep &&
+          std::fabs(gx - lastFootX) < minStep && std::fabs(gy - lastFootY) < minStep) {
+        continue;
+      }
+      lastTopX = mX[i];
+      lastTopY = mY[i];
+      lastFootX = gx;
+      lastFootY = gy;
       cairo_move_to(cr, mX[i], mY[i]);
       cairo_line_to(cr, gx, gy);
       if (++lines % kStrokePiece == 0) cairo_stroke(cr);
@@ -126,17 +138,26 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
     cairo_stroke(cr);
   }
 
-  // The track line, in pieces; points that do not move the pen are left out.
+  // The track line, in pieces; points that hardly move the pen are left
+  // out, the last one is always drawn.
   cairo_set_source_rgb(cr, 0.08, 0.38, 0.70);
   cairo_set_line_width(cr, 2.5);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  const double minStep = exact ? 1e-4 : kMinStep;
   double lastX = mX[0], lastY = mY[0];
   cairo_move_to(cr, lastX, lastY);
   int segments = 0;
+  long lastFinite = 0;
+  bool pending = false;  // a left-out point after the last one drawn
   for (long i = 1; i < n; ++i) {
     if (!finite(mX[i], mY[i])) continue;
+    lastFinite = i;
     const double dx = mX[i] - lastX, dy = mY[i] - lastY;
-    if (dx * dx + dy * dy < 1e-8) continue;
+    if (dx * dx + dy * dy < minStep * minStep) {
+      pending = true;
+      continue;
+    }
+    pending = false;
     cairo_line_to(cr, mX[i], mY[i]);
     lastX = mX[i];
     lastY = mY[i];
@@ -145,6 +166,7 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
       cairo_move_to(cr, lastX, lastY);
     }
   }
+  if (pending) cairo_line_to(cr, mX[lastFinite], mY[lastFinite]);
   cairo_stroke(cr);
 
   const bool markA = scene.markA >= 0 && scene.markA < n;
@@ -162,7 +184,14 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
 
   if (scene.showWaypoints) {
     cairo_set_line_width(cr, 1);
+    const double minStep = exact ? 0 : kMinStep;
+    double dotX = NAN, dotY = NAN;
     for (long i = 0; i < n; ++i) {
+      // A dot on (nearly) the same place as the last one drawn is hidden
+      // under it.
+      if (std::fabs(mX[i] - dotX) < minStep && std::fabs(mY[i] - dotY) < minStep) continue;
+      dotX = mX[i];
+      dotY = mY[i];
       cairo_new_path(cr);
       circle(cr, mX[i], mY[i], 3.5);
       cairo_set_source_rgb(cr, 0.10, 0.32, 0.60);
@@ -178,13 +207,25 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
     cairo_set_source_rgb(cr, 0.82, 0.12, 0.10);
     cairo_set_line_width(cr, 4);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (long i = begin; i <= end; ++i) {
-      if (i == begin) cairo_move_to(cr, mX[i], mY[i]);
-      else cairo_line_to(cr, mX[i], mY[i]);
+    const double minStep = exact ? 0 : kMinStep;
+    double lastX = mX[begin], lastY = mY[begin];
+    cairo_move_to(cr, lastX, lastY);
+    for (long i = begin + 1; i <= end; ++i) {
+      // Steps within a fraction of a pixel are left out, the end never.
+      if (i < end && std::fabs(mX[i] - lastX) < minStep && std::fabs(mY[i] - lastY) < minStep) {
+        continue;
+      }
+      cairo_line_to(cr, mX[i], mY[i]);
+      lastX = mX[i];
+      lastY = mY[i];
     }
     cairo_stroke(cr);
     cairo_set_line_width(cr, 1);
+    double dotX = NAN, dotY = NAN;
     for (long i = begin; i <= end; ++i) {
+      if (std::fabs(mX[i] - dotX) < minStep && std::fabs(mY[i] - dotY) < minStep) continue;
+      dotX = mX[i];
+      dotY = mY[i];
       cairo_new_path(cr);
       circle(cr, mX[i], mY[i], 4);
       cairo_set_source_rgb(cr, 0.82, 0.12, 0.10);
@@ -218,6 +259,45 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
   if (markB) drawFlag(cr, scene.flagB, mX[scene.markB], mY[scene.markB]);
 }
 
+template <typename X, typename Y>
+void TrackRenderer::graphPolyline(cairo_t* cr, long n, X gx, Y gy, bool startWithLine) const {
+  auto point = [&](long i, bool first) {
+    if (first && !startWithLine) {
+      cairo_move_to(cr, gx(i), gy(i));
+    } else {
+      cairo_line_to(cr, gx(i), gy(i));
+    }
+  };
+  if (exact) {
+    for (long i = 0; i < n; ++i) point(i, i == 0);
+    return;
+  }
+  // Per pixel column the line passes through its first point, its lowest
+  // and highest (in the order they come) and its last: every point between
+  // lies on what those draw.
+  long i = 0;
+  while (i < n) {
+    const long column = static_cast<long>(std::floor(gx(i)));
+    const long first = i;
+    long low = i, high = i;
+    double lowY = gy(i), highY = lowY;
+    long last = i;
+    for (++i; i < n && static_cast<long>(std::floor(gx(i))) == column; ++i) {
+      const double y = gy(i);
+      if (y < lowY) { lowY = y; low = i; }
+      if (y > highY) { highY = y; high = i; }
+      last = i;
+    }
+    long order[4] = {first, std::min(low, high), std::max(low, high), last};
+    long previous = -1;
+    for (long index : order) {
+      if (index == previous) continue;
+      point(index, index == 0);
+      previous = index;
+    }
+  }
+}
+
 void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double height,
                                          const Track& track, StatisticMode mode, int cursor) {
   const long n = track.getWayPointCount();
@@ -247,9 +327,10 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   };
 
   cairo_move_to(cr, 12, height - 12);
-  for (long i = 0; i < n; ++i) cairo_line_to(cr, gx(i), gy(mPrimary[i], minP, spanP));
+  graphPolyline(cr, n, gx, [&](long i) { return gy(mPrimary[i], minP, spanP); }, true);
   cairo_set_source_rgb(cr, 0.12, 0.42, 0.68);
   cairo_set_line_width(cr, 2);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // no miter spikes where the curve turns back
   cairo_stroke(cr);
 
   double minS = 0, maxS = 0, spanS = 1;
@@ -260,10 +341,10 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
     minS = *minSIt;
     maxS = *maxSIt;
     spanS = std::max(1.0, maxS - minS);
-    cairo_move_to(cr, gx(0), gy(mSecondary[0], minS, spanS));
-    for (long i = 1; i < n; ++i) cairo_line_to(cr, gx(i), gy(mSecondary[i], minS, spanS));
+    graphPolyline(cr, n, gx, [&](long i) { return gy(mSecondary[i], minS, spanS); }, false);
     cairo_set_source_rgb(cr, 0.82, 0.30, 0.12);
     cairo_set_line_width(cr, 2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // no miter spikes where the curve turns back
     cairo_stroke(cr);
   }
 

@@ -65,7 +65,19 @@ class TrackRenderer {
   };
   const GraphLabels& lastGraphLabels() const { return mLabels; }
 
+  // Level of detail. The track line leaves out points closer than
+  // kMinStep pixels to the last one drawn, and the graph draws of each
+  // pixel column only the points that shape it (first, lowest, highest,
+  // last): a track of a million points draws as fast as one of a few
+  // thousand and looks the same. `exact` draws every point (for comparing).
+  static constexpr double kMinStep = 0.35;
+  bool exact = false;
+
  private:
+  // Appends the graph's polyline through (gx(i), value[i]) to the path,
+  // reduced to the points that matter per pixel column unless exact.
+  template <typename X, typename Y>
+  void graphPolyline(cairo_t* cr, long n, X gx, Y gy, bool startWithLine) const;
   void projectPoints(const TrackScene& scene, const ViewProjection& view);
 
   std::vector<double> mX, mY;  // projected points of the current frame

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <limits>
 #include <memory>
 
@@ -176,4 +179,113 @@ TEST(TrackRenderer, GraphCurvesAndLabels) {
   const auto top = trackOf({{47, 11, 400, 0}, {47.001, 11, 300, 10}, {47.002, 11, 300, 20}});
   renderer.drawStatisticsCanvas(canvas.cr, 200, 100, *top, StatisticMode::Height, 0);
   EXPECT_EQ(renderer.lastGraphLabels().cursorY, 32) << "moved below the maximum";
+}
+
+namespace {
+
+// A dense recording: 60,000 points wandering in a small box with GPS noise,
+// heights and speeds jittering, so that most steps are below a pixel.
+std::unique_ptr<Track> denseTrack() {
+  auto track = std::make_unique<Track>();
+  double lat = 47.1, lon = 11.1;
+  unsigned seed = 12345;
+  auto noise = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return ((seed >> 8) & 0xffff) / 65535.0 - 0.5;
+  };
+  for (long i = 0; i < 60000; ++i) {
+    lat += 0.00004 * std::sin(i / 3000.0) + 0.00002 * noise();
+    lon += 0.00004 * std::cos(i / 4100.0) + 0.00002 * noise();
+    auto* point = new WayPoint();
+    point->setLatitude(lat);
+    point->setLongitude(lon);
+    point->setElevation(500 + 40 * std::sin(i / 5000.0) + 3 * noise());
+    point->setSecond(i + (i % 7 == 0 ? 1 : 0));
+    track->addWayPoint(point);
+  }
+  return track;
+}
+
+// Largest channel difference and the number of pixels that differ by more
+// than 32 in any channel.
+std::pair<int, long> difference(Canvas& a, Canvas& b, int w, int h) {
+  int largest = 0;
+  long count = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const auto p = a.at(x, y), q = b.at(x, y);
+      const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+      largest = std::max(largest, d);
+      if (d > 32) ++count;
+    }
+  }
+  return {largest, count};
+}
+
+}  // namespace
+
+// Leaving out what lies within a fraction of a pixel changes the picture by
+// no more than antialiasing noise, for the track line with curtain and dots
+// and for both graph curves.
+TEST(TrackRenderer, LevelOfDetailLooksTheSame) {
+  const auto track = denseTrack();
+  TrackScene scene;
+  scene.track = track.get();
+  scene.cursor = 30000;
+  scene.markA = 10000;
+  scene.markB = 10400;
+  scene.showHeight = true;
+  scene.showWaypoints = true;
+  ViewParameters parameters;
+  parameters.width = 256;
+  parameters.height = 256;
+  parameters.minLatitude = 47.05;
+  parameters.maxLatitude = 47.25;
+  parameters.minLongitude = 11.0;
+  parameters.maxLongitude = 11.35;
+  parameters.baseElevation = 500;
+  parameters.angleX = 30;
+  const ViewProjection view(parameters);
+  Canvas exact(256, 256), reduced(256, 256);
+  TrackRenderer renderer;
+  renderer.exact = true;
+  renderer.drawTrackCanvas(exact.cr, 256, 256, scene, view);
+  renderer.exact = false;
+  renderer.drawTrackCanvas(reduced.cr, 256, 256, scene, view);
+  reduced.save(::testing::TempDir() + "dense-reduced.png");
+  const auto [largest, count] = difference(exact, reduced, 256, 256);
+  EXPECT_LT(count, 256 * 256 / 1000) << "largest difference " << largest;
+
+  for (StatisticMode mode : {StatisticMode::Height, StatisticMode::HeightAndSpeed}) {
+    Canvas graphExact(520, 130), graphReduced(520, 130);
+    renderer.exact = true;
+    renderer.drawStatisticsCanvas(graphExact.cr, 520, 130, *track, mode, 20000);
+    renderer.exact = false;
+    renderer.drawStatisticsCanvas(graphReduced.cr, 520, 130, *track, mode, 20000);
+    graphExact.save(::testing::TempDir() + "dense-graph-exact.png");
+    graphReduced.save(::testing::TempDir() + "dense-graph-reduced.png");
+    // The curves' outline per column: where the ink starts and ends. Edge
+    // pixels shift a little where a column's many tiny zigzags are drawn
+    // through their extremes only; the band of each column stays.
+    int columns = 0, close = 0, largestShift = 0;
+    for (int x = 14; x < 506; ++x) {
+      auto ink = [](const testing_cairo::Rgba& c) {
+        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 80;
+      };
+      int topE = -1, bottomE = -1, topR = -1, bottomR = -1;
+      for (int y = 20; y < 130; ++y) {  // below the maximum's label
+        if (ink(graphExact.at(x, y))) { if (topE < 0) topE = y; bottomE = y; }
+        if (ink(graphReduced.at(x, y))) { if (topR < 0) topR = y; bottomR = y; }
+      }
+      const int shift = std::max(std::abs(topE - topR), std::abs(bottomE - bottomR));
+      largestShift = std::max(largestShift, shift);
+      ++columns;
+      if (shift <= 2) ++close;
+    }
+    EXPECT_LE(largestShift, 5) << "mode " << static_cast<int>(mode);
+    EXPECT_GE(close, columns * 97 / 100) << "mode " << static_cast<int>(mode);
+    const auto [graphLargest, graphCount] = difference(graphExact, graphReduced, 520, 130);
+    EXPECT_LT(graphCount, 520 * 130 / 10)
+        << "mode " << static_cast<int>(mode) << ", largest difference " << graphLargest;
+  }
 }
