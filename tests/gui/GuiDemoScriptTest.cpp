@@ -1,5 +1,5 @@
 // The demo runner's script loader: words and quoting, the argument checks
-// of every command with their messages, key specifications, and the inputs
+// of every command with their messages, key names with modifiers, and the inputs
 // the script fuzzer keeps.
 #include <gtest/gtest.h>
 
