@@ -23,13 +23,7 @@ GuiImageButton::~GuiImageButton() { clearImage(); }
 
 bool GuiImageButton::adoptSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
   if (!surface) return false;
-  image = SDL_CreateTextureFromSurface(renderer, surface);
-  if (image) {
-    SDL_SetTextureBlendMode(image, SDL_BLENDMODE_BLEND);
-    imageWidth = surface->w;
-    imageHeight = surface->h;
-  }
-  SDL_FreeSurface(surface);
+  image = textureFromSurface(renderer, surface, imageWidth, imageHeight);
   return image != nullptr;
 }
 

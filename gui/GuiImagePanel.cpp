@@ -20,13 +20,7 @@ GuiImagePanel::~GuiImagePanel() { clearImage(); }
 
 bool GuiImagePanel::adoptSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
   if (!surface) return false;
-  image = SDL_CreateTextureFromSurface(renderer, surface);
-  if (image) {
-    SDL_SetTextureBlendMode(image, SDL_BLENDMODE_BLEND);
-    imageWidth = surface->w;
-    imageHeight = surface->h;
-  }
-  SDL_FreeSurface(surface);
+  image = textureFromSurface(renderer, surface, imageWidth, imageHeight);
   invalidate();
   return image != nullptr;
 }

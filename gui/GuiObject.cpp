@@ -118,3 +118,16 @@ void GuiObject::releaseTexture(SDL_Texture*& texture) {
   }
   texture = nullptr;
 }
+
+SDL_Texture* GuiObject::textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
+                                           int& width, int& height) {
+  if (!surface) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    width = surface->w;
+    height = surface->h;
+  }
+  SDL_FreeSurface(surface);
+  return texture;
+}

@@ -73,6 +73,10 @@ class GuiObject {
   // the window's renderer (a copy may still be queued in this frame), or is
   // destroyed at once outside a window. The pointer is cleared.
   void releaseTexture(SDL_Texture*& texture);
+  // A blended texture made from `surface`, which is freed; its size goes to
+  // width and height. Null (sizes untouched) without a surface or on failure.
+  static SDL_Texture* textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
+                                         int& width, int& height);
   // Hands the object to its window's destroy queue; it is deleted between
   // events, never inside this call. No effect outside a window.
   void requestDestroy();
