@@ -1,24 +1,34 @@
 // Map drawing: rebuilding the 3 x 3 canvas cache (geometry and labels) for
 // maps of 10k and 100k ways, and the per-frame cost of painting the cached
 // image while panning.
+//
+// Two kinds of 100k-way maps: a made-up dense town (a third of its ways
+// buildings, everything else packed as tightly), and a real map, the
+// north of Bayreuth from the shared test data, laid out 14 times side by
+// side (real class mix: six in ten ways are buildings, which show from
+// zoom 1.25 on). The second skips when the shared test data is absent.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "MapRenderer.h"
+#include "OsmMapReader.h"
 
 namespace {
 
 constexpr double kCanvasWidth = 520;
 constexpr double kCanvasHeight = 522;
 
-// A town-like map over a 0.1 x 0.1 degree area: half of the ways are
-// buildings, the rest roads, paths, land use, water; a third carry names.
+// A town-like map over a 0.1 x 0.1 degree area: five in sixteen ways are
+// buildings, the rest roads, paths, land use, water; a third of those
+// carry names.
 std::vector<OsmWay> makeMap(int count) {
   static const OsmFeature kMix[] = {
       OsmFeature::Building, OsmFeature::Building,   OsmFeature::Building,   OsmFeature::Building,
@@ -59,6 +69,50 @@ std::vector<OsmWay> makeMap(int count) {
   return ways;
 }
 
+// The real map copied `copies` times onto a square grid of its own size,
+// and the view that shows the whole grid.
+struct TiledMap {
+  std::vector<OsmWay> ways;
+  ViewParameters view;
+};
+
+TiledMap tileRealMap(int copies) {
+  TiledMap tiled;
+  std::vector<OsmWay> base;
+  try {
+    base = readOsmMap(TRELVANO_SHARED_TESTDATA "/osm/north-bayreuth.osm");
+  } catch (const std::exception&) {
+    return tiled;
+  }
+  double minLat = 90, maxLat = -90, minLon = 180, maxLon = -180;
+  for (const OsmWay& way : base) {
+    for (const OsmPoint& p : way.points) {
+      minLat = std::min(minLat, p.latitude);
+      maxLat = std::max(maxLat, p.latitude);
+      minLon = std::min(minLon, p.longitude);
+      maxLon = std::max(maxLon, p.longitude);
+    }
+  }
+  int side = 1;
+  while (side * side < copies) ++side;
+  for (int copy = 0; copy < copies; ++copy) {
+    for (OsmWay way : base) {
+      for (OsmPoint& p : way.points) {
+        p.latitude += (copy / side) * (maxLat - minLat);
+        p.longitude += (copy % side) * (maxLon - minLon);
+      }
+      tiled.ways.push_back(std::move(way));
+    }
+  }
+  tiled.view.width = kCanvasWidth;
+  tiled.view.height = kCanvasHeight;
+  tiled.view.minLatitude = minLat;
+  tiled.view.maxLatitude = minLat + side * (maxLat - minLat);
+  tiled.view.minLongitude = minLon;
+  tiled.view.maxLongitude = minLon + side * (maxLon - minLon);
+  return tiled;
+}
+
 ViewParameters viewOfMap(double zoom) {
   ViewParameters view;
   view.width = kCanvasWidth;
@@ -71,15 +125,13 @@ ViewParameters viewOfMap(double zoom) {
   return view;
 }
 
-void rebuildCache(const std::vector<OsmWay>& ways, double zoom) {
-  const ViewProjection projection(viewOfMap(zoom));
+void rebuildCache(const std::vector<OsmWay>& ways, const ViewParameters& view) {
+  const ViewProjection projection(view);
+  const double zoom = view.zoom;
   cairo_surface_t* cache = cairo_image_surface_create(
       CAIRO_FORMAT_ARGB32, static_cast<int>(3 * kCanvasWidth), static_cast<int>(3 * kCanvasHeight));
   cairo_t* cr = cairo_create(cache);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_translate(cr, kCanvasWidth, kCanvasHeight);
+  prepareMapCacheContext(cr, kCanvasWidth, kCanvasHeight);
   drawMapGeometry(cr, ways, projection, zoom, 0);
   drawMapLabels(cr, ways, projection, zoom, 0, kCanvasWidth, kCanvasHeight);
   cairo_destroy(cr);
@@ -89,8 +141,21 @@ void rebuildCache(const std::vector<OsmWay>& ways, double zoom) {
 void BM_MapCacheRebuild(benchmark::State& state) {
   const std::vector<OsmWay> ways = makeMap(static_cast<int>(state.range(0)));
   const double zoom = state.range(1) / 100.0;
-  for (auto _ : state) rebuildCache(ways, zoom);
+  for (auto _ : state) rebuildCache(ways, viewOfMap(zoom));
   state.SetLabel(std::to_string(ways.size()) + " ways, zoom " + std::to_string(zoom));
+}
+
+void BM_RealMapCacheRebuild(benchmark::State& state) {
+  static const TiledMap tiled = tileRealMap(14);
+  if (tiled.ways.empty()) {
+    state.SkipWithError("shared test data not found: north-bayreuth.osm");
+    return;
+  }
+  ViewParameters view = tiled.view;
+  view.zoom = state.range(0) / 100.0;
+  for (auto _ : state) rebuildCache(tiled.ways, view);
+  state.SetLabel(std::to_string(tiled.ways.size()) + " real ways, zoom " +
+                 std::to_string(view.zoom));
 }
 
 void BM_MapGeometryOnly(benchmark::State& state) {
@@ -98,7 +163,7 @@ void BM_MapGeometryOnly(benchmark::State& state) {
   const ViewProjection projection(viewOfMap(1.5));
   cairo_surface_t* cache = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1560, 1566);
   cairo_t* cr = cairo_create(cache);
-  cairo_translate(cr, kCanvasWidth, kCanvasHeight);
+  prepareMapCacheContext(cr, kCanvasWidth, kCanvasHeight);
   for (auto _ : state) drawMapGeometry(cr, ways, projection, 1.5, 0);
   cairo_destroy(cr);
   cairo_surface_destroy(cache);
@@ -131,6 +196,7 @@ BENCHMARK(BM_MapCacheRebuild)
     ->Args({100000, 150})
     ->Args({100000, 400})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealMapCacheRebuild)->Arg(100)->Arg(150)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapGeometryOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapPanFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -68,10 +68,7 @@ void TrelvanoEngine::drawCachedMap(cairo_t* cr, Track* track) {
     destroyMapCache();
     mMapCache = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3 * width, 3 * height);
     cairo_t* cache = cairo_create(mMapCache);
-    cairo_set_operator(cache, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cache);
-    cairo_set_operator(cache, CAIRO_OPERATOR_OVER);
-    cairo_translate(cache, width, height);
+    prepareMapCacheContext(cache, width, height);
     drawMapGeometry(cache, track);
     drawMapLabels(cache, track);
     cairo_destroy(cache);

@@ -6,6 +6,14 @@
 
 #include "AppLocale.h"
 
+void prepareMapCacheContext(cairo_t* cr, double canvasWidth, double canvasHeight) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_translate(cr, canvasWidth, canvasHeight);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+}
+
 std::vector<const OsmWay*> sortMapWaysForDrawing(const std::vector<OsmWay>& ways) {
   // One integer key per way, computed once: the layer key above the render
   // order (both small), so that the stable sort compares plain numbers.

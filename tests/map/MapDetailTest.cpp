@@ -1,6 +1,7 @@
 // The map geometry drawn with its shortcuts (ways outside the surface left
 // out, vertices closer than a fraction of a pixel merged, coarser round
-// caps) must look like the plain drawing of every way and every vertex.
+// caps) must look like the plain drawing of every way and every vertex,
+// and the cached image's fast antialiasing like cairo's full one.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -199,6 +200,24 @@ std::vector<OsmWay> fixtureTown() {
   return ways;
 }
 
+// A 520 x 522 canvas showing all of the ways at zoom 1.
+ViewParameters viewOfAll(const std::vector<OsmWay>& ways) {
+  ViewParameters view = mapView();
+  view.width = 520;
+  view.height = 522;
+  view.minLatitude = view.maxLatitude = ways[0].points[0].latitude;
+  view.minLongitude = view.maxLongitude = ways[0].points[0].longitude;
+  for (const OsmWay& w : ways) {
+    for (const OsmPoint& p : w.points) {
+      view.minLatitude = std::min(view.minLatitude, p.latitude);
+      view.maxLatitude = std::max(view.maxLatitude, p.latitude);
+      view.minLongitude = std::min(view.minLongitude, p.longitude);
+      view.maxLongitude = std::max(view.maxLongitude, p.longitude);
+    }
+  }
+  return view;
+}
+
 void expectLooksAlike(const PixelDifference& d, const std::string& what) {
   // Merged vertices and coarser caps move the ink by a fraction of a pixel:
   // some edge pixels change a little, none much, and very few noticeably.
@@ -249,19 +268,7 @@ TEST(MapDetail, RealMapLooksLikeTheExactDrawing) {
     GTEST_SKIP() << "shared test data not found: " << path;
   }
   const std::vector<OsmWay> ways = readOsmMap(path);
-  ViewParameters view = mapView();
-  view.width = 520;
-  view.height = 522;
-  view.minLatitude = view.maxLatitude = ways[0].points[0].latitude;
-  view.minLongitude = view.maxLongitude = ways[0].points[0].longitude;
-  for (const OsmWay& w : ways) {
-    for (const OsmPoint& p : w.points) {
-      view.minLatitude = std::min(view.minLatitude, p.latitude);
-      view.maxLatitude = std::max(view.maxLatitude, p.latitude);
-      view.minLongitude = std::min(view.minLongitude, p.longitude);
-      view.maxLongitude = std::max(view.maxLongitude, p.longitude);
-    }
-  }
+  ViewParameters view = viewOfAll(ways);
   for (const double zoom : {1.0, 4.0}) {
     view.zoom = zoom;
     view.angleZ = zoom == 4.0 ? 30 : 0;
@@ -270,6 +277,129 @@ TEST(MapDetail, RealMapLooksLikeTheExactDrawing) {
     drawMapGeometry(exact.cr, ways, projection, zoom, 0, MapGeometryDetail::exact());
     drawMapGeometry(fast.cr, ways, projection, zoom, 0);
     expectLooksAlike(compare(exact.surface, fast.surface), "zoom " + std::to_string(zoom));
+  }
+}
+
+namespace {
+
+// The map's cached image as the engine prepares it, or the same with one
+// other antialiasing mode.
+struct PreparedCache {
+  cairo_surface_t* surface;
+  cairo_t* cr;
+  PreparedCache(double width, double height, cairo_antialias_t antialias) {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(3 * width),
+                                         static_cast<int>(3 * height));
+    cr = cairo_create(surface);
+    prepareMapCacheContext(cr, width, height);
+    if (antialias != CAIRO_ANTIALIAS_FAST) cairo_set_antialias(cr, antialias);
+  }
+  ~PreparedCache() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  PreparedCache(const PreparedCache&) = delete;
+  PreparedCache& operator=(const PreparedCache&) = delete;
+};
+
+// How far two drawings differ where the eye looks: both averaged over
+// 2 x 2 pixel blocks, the mean and the largest difference of any channel.
+struct BlockDifference {
+  double mean = 0;
+  int largest = 0;
+};
+
+BlockDifference compareBlocks(cairo_surface_t* a, cairo_surface_t* b) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  const int width = cairo_image_surface_get_width(a);
+  const int height = cairo_image_surface_get_height(a);
+  const int stride = cairo_image_surface_get_stride(a);
+  const unsigned char* pa = cairo_image_surface_get_data(a);
+  const unsigned char* pb = cairo_image_surface_get_data(b);
+  BlockDifference d;
+  double sum = 0;
+  long blocks = 0;
+  for (int y = 0; y + 1 < height; y += 2) {
+    for (int x = 0; x + 1 < width; x += 2) {
+      for (int c = 0; c < 4; ++c) {
+        int difference = 0;
+        for (int dy = 0; dy < 2; ++dy) {
+          for (int dx = 0; dx < 2; ++dx) {
+            const size_t at = static_cast<size_t>(y + dy) * stride + (x + dx) * 4 + c;
+            difference += pa[at] - pb[at];
+          }
+        }
+        const int largest = std::abs(difference) / 4;
+        d.largest = std::max(d.largest, largest);
+        sum += largest;
+      }
+      ++blocks;
+    }
+  }
+  d.mean = sum / (4.0 * blocks);
+  return d;
+}
+
+std::string describe(const BlockDifference& d) {
+  return "blocks: largest " + std::to_string(d.largest) + ", mean " + std::to_string(d.mean);
+}
+
+// Fast antialiasing shades edge pixels in 17 steps instead of 256: single
+// pixels (the stems of small letters above all) may differ by up to half
+// the range, but averaged over 2 x 2 blocks, as the eye sees them, the
+// drawing stays close.
+// Drawing without antialiasing (jagged edges) fails these bounds.
+bool antialiasingLooksAlike(cairo_surface_t* full, cairo_surface_t* other, std::string* report) {
+  const PixelDifference pixels = compare(full, other);
+  const BlockDifference blocks = compareBlocks(full, other);
+  *report = describe(pixels) + "; " + describe(blocks);
+  return pixels.largest <= 128 && blocks.largest <= 64 && blocks.mean < 1.5;
+}
+
+void expectFastAntialiasingLooksAlike(const std::vector<OsmWay>& ways, ViewParameters view,
+                                      const std::string& what) {
+  const ViewProjection projection(view);
+  PreparedCache full(view.width, view.height, CAIRO_ANTIALIAS_DEFAULT);
+  PreparedCache fast(view.width, view.height, CAIRO_ANTIALIAS_FAST);
+  PreparedCache jagged(view.width, view.height, CAIRO_ANTIALIAS_NONE);
+  for (cairo_t* cr : {full.cr, fast.cr, jagged.cr}) {
+    drawMapGeometry(cr, ways, projection, view.zoom, 0);
+    drawMapLabels(cr, ways, projection, view.zoom, 0, view.width, view.height);
+  }
+  std::string report;
+  EXPECT_TRUE(antialiasingLooksAlike(full.surface, fast.surface, &report)) << what << ": " << report;
+  EXPECT_FALSE(antialiasingLooksAlike(full.surface, jagged.surface, &report))
+      << what << ", the measure must tell jagged edges apart: " << report;
+}
+
+}  // namespace
+
+TEST(MapDetail, FastAntialiasingOfTheCacheLooksLikeFullAntialiasing) {
+  std::vector<OsmWay> town = fixtureTown();
+  for (OsmWay& w : town) w.name = "Lindenstraße";
+  for (const int angle : {0, 37}) {
+    for (const double zoom : {1.0, 3.0, 12.0}) {
+      expectFastAntialiasingLooksAlike(town, mapView(zoom, angle),
+                                       "made-up town, zoom " + std::to_string(zoom) +
+                                           ", angle " + std::to_string(angle));
+    }
+  }
+}
+
+TEST(MapDetail, FastAntialiasingOfTheRealMapLooksLikeFullAntialiasing) {
+  const std::string path = sharedTestDataDir("osm") + "north-bayreuth.osm";
+  if (FILE* file = fopen(path.c_str(), "r")) {
+    fclose(file);
+  } else {
+    GTEST_SKIP() << "shared test data not found: " << path;
+  }
+  const std::vector<OsmWay> ways = readOsmMap(path);
+  ViewParameters view = viewOfAll(ways);
+  for (const double zoom : {1.0, 4.0}) {
+    view.zoom = zoom;
+    view.angleZ = zoom == 4.0 ? 30 : 0;
+    expectFastAntialiasingLooksAlike(ways, view, "north-bayreuth, zoom " + std::to_string(zoom));
   }
 }
 
@@ -382,4 +512,22 @@ TEST(MapDetail, TheContextKeepsItsCurveTolerance) {
   const std::vector<OsmWay> ways = {way(OsmFeature::Motorway, {{47.05, 11.0}, {47.05, 11.1}})};
   drawMapGeometry(canvas.cr, ways, ViewProjection(mapView()), 1, 0, {true, 0.35, 0.5});
   EXPECT_DOUBLE_EQ(cairo_get_tolerance(canvas.cr), 0.1) << "labels are drawn with it afterwards";
+}
+
+TEST(MapDetail, TheCacheContextIsClearedMovedAndFast) {
+  Canvas canvas(30, 30);  // 3 x 3 canvases of 10 x 10
+  cairo_set_source_rgb(canvas.cr, 0.2, 0.4, 0.6);
+  cairo_paint(canvas.cr);
+  cairo_surface_flush(canvas.surface);
+  cairo_t* cr = cairo_create(canvas.surface);
+  prepareMapCacheContext(cr, 10, 10);
+  EXPECT_EQ(cairo_get_antialias(cr), CAIRO_ANTIALIAS_FAST);
+  EXPECT_EQ(cairo_get_operator(cr), CAIRO_OPERATOR_OVER);
+  double x = 0, y = 0;
+  cairo_user_to_device(cr, &x, &y);
+  EXPECT_DOUBLE_EQ(x, 10);
+  EXPECT_DOUBLE_EQ(y, 10);
+  cairo_destroy(cr);
+  EXPECT_EQ(canvas.at(0, 0).a, 0) << describe(canvas.at(0, 0));
+  EXPECT_EQ(canvas.at(29, 29).a, 0) << describe(canvas.at(29, 29));
 }
