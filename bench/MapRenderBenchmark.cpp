@@ -4,9 +4,10 @@
 //
 // Two kinds of 100k-way maps: a made-up dense town (a third of its ways
 // buildings, everything else packed as tightly), and a real map, the
-// north of Bayreuth from the shared test data, laid out 14 times side by
-// side (real class mix: six in ten ways are buildings, which show from
-// zoom 1.25 on). The second skips when the shared test data is absent.
+// north of Bayreuth from the shared test data (7,270 ways), alone and laid
+// out 14 times side by side (real class mix: six in ten ways are
+// buildings, which show from zoom 1.25 on). The real map skips when the
+// shared test data is absent.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -146,13 +148,16 @@ void BM_MapCacheRebuild(benchmark::State& state) {
 }
 
 void BM_RealMapCacheRebuild(benchmark::State& state) {
-  static const TiledMap tiled = tileRealMap(14);
+  static std::map<int, TiledMap> maps;
+  const int copies = static_cast<int>(state.range(0));
+  if (!maps.count(copies)) maps[copies] = tileRealMap(copies);
+  const TiledMap& tiled = maps[copies];
   if (tiled.ways.empty()) {
     state.SkipWithError("shared test data not found: north-bayreuth.osm");
     return;
   }
   ViewParameters view = tiled.view;
-  view.zoom = state.range(0) / 100.0;
+  view.zoom = state.range(1) / 100.0;
   for (auto _ : state) rebuildCache(tiled.ways, view);
   state.SetLabel(std::to_string(tiled.ways.size()) + " real ways, zoom " +
                  std::to_string(view.zoom));
@@ -196,7 +201,13 @@ BENCHMARK(BM_MapCacheRebuild)
     ->Args({100000, 150})
     ->Args({100000, 400})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RealMapCacheRebuild)->Arg(100)->Arg(150)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealMapCacheRebuild)
+    ->Args({1, 100})
+    ->Args({1, 400})
+    ->Args({14, 100})
+    ->Args({14, 150})
+    ->Args({14, 400})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapGeometryOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapPanFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
