@@ -1,6 +1,9 @@
 // Map drawing: rebuilding the 3 x 3 canvas cache (geometry and labels) for
 // maps of 10k and 100k ways, and the per-frame cost of painting the cached
-// image while panning.
+// image while panning. A rebuild is timed three ways: drawn in one go,
+// until the canvas shows it (what zooming waits for), and until all nine
+// tiles are drawn (the rest goes to idle frames, a tile per frame; the
+// counter gives the longest tile).
 //
 // Two kinds of 100k-way maps: a made-up dense town (a third of its ways
 // buildings, everything else packed as tightly), and a real map, the
@@ -13,6 +16,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "MapCacheTiles.h"
 #include "MapRenderer.h"
 #include "OsmMapReader.h"
 
@@ -127,27 +132,57 @@ ViewParameters viewOfMap(double zoom) {
   return view;
 }
 
-void rebuildCache(const std::vector<OsmWay>& ways, const ViewParameters& view) {
-  const ViewProjection projection(view);
-  const double zoom = view.zoom;
+// How much of a rebuild is timed: all of it drawn in one go (as the
+// image was drawn before it was drawn in tiles), until the canvas shows
+// it (labels placed and the middle tile drawn), or all nine tiles.
+enum class Rebuild { AtOnce, Shown, Complete };
+
+// Returns the longest time one tile took after the first (ms).
+double rebuildCache(const std::vector<OsmWay>& ways, const ViewParameters& view, Rebuild how) {
   cairo_surface_t* cache = cairo_image_surface_create(
       CAIRO_FORMAT_ARGB32, static_cast<int>(3 * kCanvasWidth), static_cast<int>(3 * kCanvasHeight));
   cairo_t* cr = cairo_create(cache);
   prepareMapCacheContext(cr, kCanvasWidth, kCanvasHeight);
-  drawMapGeometry(cr, ways, projection, zoom, 0);
-  drawMapLabels(cr, ways, projection, zoom, 0, kCanvasWidth, kCanvasHeight);
+  double longestTile = 0;
+  if (how == Rebuild::AtOnce) {
+    const ViewProjection projection(view);
+    drawMapGeometry(cr, ways, projection, view.zoom, 0);
+    drawMapLabels(cr, ways, projection, view.zoom, 0, kCanvasWidth, kCanvasHeight);
+  } else {
+    MapCacheTiles tiles;
+    tiles.start(cache, ways, view, 0, static_cast<int>(kCanvasWidth),
+                static_cast<int>(kCanvasHeight));
+    tiles.drawVisible(0, 0);
+    while (how == Rebuild::Complete) {
+      const auto begin = std::chrono::steady_clock::now();
+      if (!tiles.drawNext()) break;
+      longestTile = std::max(longestTile, std::chrono::duration<double, std::milli>(
+                                              std::chrono::steady_clock::now() - begin)
+                                              .count());
+    }
+  }
   cairo_destroy(cr);
   cairo_surface_destroy(cache);
+  return longestTile;
 }
 
-void BM_MapCacheRebuild(benchmark::State& state) {
-  const std::vector<OsmWay> ways = makeMap(static_cast<int>(state.range(0)));
-  const double zoom = state.range(1) / 100.0;
-  for (auto _ : state) rebuildCache(ways, viewOfMap(zoom));
-  state.SetLabel(std::to_string(ways.size()) + " ways, zoom " + std::to_string(zoom));
+void runRebuild(benchmark::State& state, const std::vector<OsmWay>& ways,
+                const ViewParameters& view, Rebuild how, const std::string& label) {
+  double longestTile = 0;
+  for (auto _ : state) longestTile = std::max(longestTile, rebuildCache(ways, view, how));
+  if (how == Rebuild::Complete) state.counters["longest_tile_ms"] = longestTile;
+  state.SetLabel(label + ", zoom " + std::to_string(view.zoom).substr(0, 4));
 }
 
-void BM_RealMapCacheRebuild(benchmark::State& state) {
+void BM_MapCacheRebuild(benchmark::State& state, Rebuild how) {
+  static std::map<int, std::vector<OsmWay>> maps;
+  const int count = static_cast<int>(state.range(0));
+  if (!maps.count(count)) maps[count] = makeMap(count);
+  runRebuild(state, maps[count], viewOfMap(state.range(1) / 100.0), how,
+             std::to_string(count) + " ways");
+}
+
+void BM_RealMapCacheRebuild(benchmark::State& state, Rebuild how) {
   static std::map<int, TiledMap> maps;
   const int copies = static_cast<int>(state.range(0));
   if (!maps.count(copies)) maps[copies] = tileRealMap(copies);
@@ -158,9 +193,7 @@ void BM_RealMapCacheRebuild(benchmark::State& state) {
   }
   ViewParameters view = tiled.view;
   view.zoom = state.range(1) / 100.0;
-  for (auto _ : state) rebuildCache(tiled.ways, view);
-  state.SetLabel(std::to_string(tiled.ways.size()) + " real ways, zoom " +
-                 std::to_string(view.zoom));
+  runRebuild(state, tiled.ways, view, how, std::to_string(tiled.ways.size()) + " real ways");
 }
 
 void BM_MapGeometryOnly(benchmark::State& state) {
@@ -195,19 +228,22 @@ void BM_MapPanFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MapCacheRebuild)
-    ->Args({10000, 100})
-    ->Args({100000, 100})
-    ->Args({100000, 150})
-    ->Args({100000, 400})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RealMapCacheRebuild)
-    ->Args({1, 100})
-    ->Args({1, 400})
-    ->Args({14, 100})
-    ->Args({14, 150})
-    ->Args({14, 400})
-    ->Unit(benchmark::kMillisecond);
+void syntheticSizes(benchmark::internal::Benchmark* b) {
+  b->Args({10000, 100})->Args({100000, 100})->Args({100000, 150})->Args({100000, 400});
+  b->Unit(benchmark::kMillisecond);
+}
+
+void realSizes(benchmark::internal::Benchmark* b) {
+  b->Args({1, 100})->Args({1, 400})->Args({14, 100})->Args({14, 150})->Args({14, 400});
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_MapCacheRebuild, at_once, Rebuild::AtOnce)->Apply(syntheticSizes);
+BENCHMARK_CAPTURE(BM_MapCacheRebuild, shown, Rebuild::Shown)->Apply(syntheticSizes);
+BENCHMARK_CAPTURE(BM_MapCacheRebuild, complete, Rebuild::Complete)->Apply(syntheticSizes);
+BENCHMARK_CAPTURE(BM_RealMapCacheRebuild, at_once, Rebuild::AtOnce)->Apply(realSizes);
+BENCHMARK_CAPTURE(BM_RealMapCacheRebuild, shown, Rebuild::Shown)->Apply(realSizes);
+BENCHMARK_CAPTURE(BM_RealMapCacheRebuild, complete, Rebuild::Complete)->Apply(realSizes);
 BENCHMARK(BM_MapGeometryOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapPanFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -21,4 +21,6 @@ void TrelvanoEngine::onFrame(AppWindow* window) {
   window->main_window->update(SDL_GetTicks());
   window->main_window->render(window->renderer);
   SDL_RenderPresent(window->renderer);
+  // Time left after the frame finishes the map's cached image.
+  if (window == mWindow) completeMapCache();
 }

@@ -50,6 +50,7 @@ void TrelvanoEngine::loadMap(const std::string& path) {
 }
 
 void TrelvanoEngine::destroyMapCache() {
+  mMapCacheTiles.forget();
   if (mMapCache) cairo_surface_destroy(mMapCache);
   mMapCache = nullptr;
 }
@@ -69,9 +70,14 @@ void TrelvanoEngine::drawCachedMap(cairo_t* cr, Track* track) {
     mMapCache = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3 * width, 3 * height);
     cairo_t* cache = cairo_create(mMapCache);
     prepareMapCacheContext(cache, width, height);
-    drawMapGeometry(cache, track);
-    drawMapLabels(cache, track);
     cairo_destroy(cache);
+    // The geometry and the labels are drawn a tile at a time: what the
+    // canvas shows below, the rest as it is panned into view or while
+    // frames are idle (completeMapCache).
+    if (track && track->getWayPointCount() > 0) {
+      mMapCacheTiles.start(mMapCache, mMapWays, viewParameters(track),
+                           track->getWayPoint(0)->getElevation(), width, height);
+    }
     mMapCacheTrack = track;
     mMapCacheWidth = width;
     mMapCacheHeight = height;
@@ -84,9 +90,18 @@ void TrelvanoEngine::drawCachedMap(cairo_t* cr, Track* track) {
     mMapCachePanX = mPanX;
     mMapCachePanY = mPanY;
   }
+  mMapCacheTiles.drawVisible(mPanX - mMapCachePanX, mPanY - mMapCachePanY);
   cairo_set_source_surface(cr, mMapCache, -width + (mPanX - mMapCachePanX),
                            -height + (mPanY - mMapCachePanY));
   cairo_paint(cr);
+}
+
+bool TrelvanoEngine::completeMapCache() {
+  // A new map makes the image show ways that are gone: it is rebuilt
+  // when it is painted next, not completed.
+  if (!mMapCache || mMapRevision != mMapCacheRevision) mMapCacheTiles.forget();
+  if (!mShowMapEnabled) return false;
+  return mMapCacheTiles.drawNext();
 }
 
 void TrelvanoEngine::drawMapGeometry(cairo_t* cr, Track* track) {

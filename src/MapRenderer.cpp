@@ -11,7 +11,7 @@ void prepareMapCacheContext(cairo_t* cr, double canvasWidth, double canvasHeight
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_translate(cr, canvasWidth, canvasHeight);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+  cairo_set_antialias(cr, kMapCacheAntialias);
 }
 
 std::vector<const OsmWay*> sortMapWaysForDrawing(const std::vector<OsmWay>& ways) {
@@ -47,14 +47,21 @@ struct CanvasPoint {
   double x, y;
 };
 
-// Canvas rectangle, edges included.
-struct CanvasBox {
-  double left, top, right, bottom;
-  bool meets(const CanvasBox& other) const {
-    return left <= other.right && right >= other.left && top <= other.bottom &&
-           bottom >= other.top;
-  }
-};
+using CanvasBox = MapCanvasBox;
+
+// Boxes meet when they share a point, edges included.
+bool meets(const CanvasBox& a, const CanvasBox& b) {
+  return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
+}
+
+// A box that is not finite (a projection that failed) never counts as
+// outside: cairo decides what to do with such a path, as without culling.
+bool liesOutside(const CanvasBox& box, const CanvasBox& visible, double margin) {
+  const CanvasBox widened{box.left - margin, box.top - margin, box.right + margin,
+                          box.bottom + margin};
+  if (!std::isfinite(widened.left + widened.right + widened.top + widened.bottom)) return false;
+  return !meets(widened, visible);
+}
 
 // The geometry of one way as it is drawn: its projected points, thinned
 // so that no two kept points lie closer than `minStep` pixels (first and
@@ -78,14 +85,8 @@ class WayOutline {
     }
   }
 
-  // A box that is not finite (a projection that failed) never counts as
-  // outside: cairo decides what to do with such a path, as without culling.
-  bool liesOutside(const CanvasBox& visible, double margin) const {
-    const CanvasBox widened{mBox.left - margin, mBox.top - margin, mBox.right + margin,
-                            mBox.bottom + margin};
-    if (!std::isfinite(widened.left + widened.right + widened.top + widened.bottom)) return false;
-    return !widened.meets(visible);
-  }
+  // The box around all of the projected points.
+  const CanvasBox& box() const { return mBox; }
 
   // Adds the path to `cr`: every point when `minStep` is 0, else only
   // points that move at least `minStep` pixels from the last one added.
@@ -124,14 +125,50 @@ class WayOutline {
 // How far a way's ink can reach beyond its points: half the widest stroke,
 // miter tips of area outlines (up to the miter limit times half the width),
 // and a pixel of antialiasing.
-double inkMargin(cairo_t* cr, double strokeWidth) {
-  return std::max(0.5, cairo_get_miter_limit(cr) / 2) * strokeWidth + 1;
+double inkMargin(cairo_t* cr, const OsmWay& way, double zoom) {
+  if (isOsmAreaFeature(way.feature)) {
+    const double width = osmAreaStyle(way.feature, way.boundary, zoom).outlineWidth;
+    return std::max(0.5, cairo_get_miter_limit(cr) / 2) * width + 1;
+  }
+  const OsmLineStyle style = osmLineStyle(way.feature, way.tunnel, way.bridge, zoom);
+  return (style.casing ? std::max(style.width, style.casingWidth) : style.width) / 2 + 1;
 }
 
-}  // namespace
+void drawArea(cairo_t* cr, const OsmWay& way, WayOutline& outline, double zoom,
+              const MapGeometryDetail& detail) {
+  const OsmAreaStyle style = osmAreaStyle(way.feature, way.boundary, zoom);
+  // Thinning would shift the dashes along the outline.
+  outline.trace(cr, true, style.outlineDashed ? 0 : detail.minVertexStep);
+  setColor(cr, style.fill);
+  cairo_fill_preserve(cr);
+  if (style.outlineDashed) cairo_set_dash(cr, kDash, 2, 0);
+  setColor(cr, style.outline);
+  cairo_set_line_width(cr, style.outlineWidth);
+  cairo_stroke(cr);
+  if (style.outlineDashed) cairo_set_dash(cr, nullptr, 0, 0);
+}
 
-size_t drawMapGeometry(cairo_t* cr, const std::vector<OsmWay>& ways, const ViewProjection& view,
-                       double zoom, double elevation, const MapGeometryDetail& detail) {
+void drawLine(cairo_t* cr, const OsmWay& way, WayOutline& outline, double zoom,
+              const MapGeometryDetail& detail) {
+  const OsmLineStyle style = osmLineStyle(way.feature, way.tunnel, way.bridge, zoom);
+  outline.trace(cr, way.area, style.dashed ? 0 : detail.minVertexStep);
+  if (style.casing) {
+    setColor(cr, style.casingColor);
+    cairo_set_line_width(cr, style.casingWidth);
+    cairo_stroke_preserve(cr);
+  }
+  if (style.dashed) cairo_set_dash(cr, kDash, 2, 0);
+  setColor(cr, style.color);
+  cairo_set_line_width(cr, style.width);
+  cairo_stroke(cr);
+  if (style.dashed) cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// Draws the ways of `order` (boxes: the box around each one's projected
+// points, or null when not known yet).
+size_t drawInOrder(cairo_t* cr, const std::vector<const OsmWay*>& order,
+                   const std::vector<CanvasBox>* boxes, const ViewProjection& view, double zoom,
+                   double elevation, const MapGeometryDetail& detail) {
   CanvasBox visible;
   cairo_clip_extents(cr, &visible.left, &visible.top, &visible.right, &visible.bottom);
   const bool cull = detail.cullOutside;
@@ -140,49 +177,57 @@ size_t drawMapGeometry(cairo_t* cr, const std::vector<OsmWay>& ways, const ViewP
   WayOutline outline;
   bool roundLines = false;
   size_t drawn = 0;
-  for (const OsmWay* way : sortMapWaysForDrawing(ways)) {
-    if (!isDrawn(*way, zoom)) continue;
-    outline.project(*way, view, elevation);
-    if (isOsmAreaFeature(way->feature)) {
-      const OsmAreaStyle style = osmAreaStyle(way->feature, way->boundary, zoom);
-      if (cull && outline.liesOutside(visible, inkMargin(cr, style.outlineWidth))) continue;
-      // Thinning would shift the dashes along the outline.
-      outline.trace(cr, true, style.outlineDashed ? 0 : detail.minVertexStep);
-      ++drawn;
-      setColor(cr, style.fill);
-      cairo_fill_preserve(cr);
-      if (style.outlineDashed) cairo_set_dash(cr, kDash, 2, 0);
-      setColor(cr, style.outline);
-      cairo_set_line_width(cr, style.outlineWidth);
-      cairo_stroke(cr);
-      if (style.outlineDashed) cairo_set_dash(cr, nullptr, 0, 0);
-      continue;
-    }
-    const OsmLineStyle style = osmLineStyle(way->feature, way->tunnel, way->bridge, zoom);
-    const double widest = style.casing ? std::max(style.width, style.casingWidth) : style.width;
-    if (cull && outline.liesOutside(visible, widest / 2 + 1)) continue;
-    outline.trace(cr, way->area, style.dashed ? 0 : detail.minVertexStep);
-    ++drawn;
-    if (!roundLines) {
+  for (size_t i = 0; i < order.size(); ++i) {
+    const OsmWay& way = *order[i];
+    if (!isDrawn(way, zoom)) continue;
+    const bool area = isOsmAreaFeature(way.feature);
+    if (!area && !roundLines) {
       // From the first line on, caps and joins stay round, also for the
-      // outlines of areas drawn later.
+      // outlines of areas drawn later; a first line left out because it
+      // lies outside counts all the same, so that what is drawn does not
+      // depend on the part of the map drawn.
       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
       roundLines = true;
     }
-    if (style.casing) {
-      setColor(cr, style.casingColor);
-      cairo_set_line_width(cr, style.casingWidth);
-      cairo_stroke_preserve(cr);
+    const double margin = cull ? inkMargin(cr, way, zoom) : 0;
+    if (cull && boxes && liesOutside((*boxes)[i], visible, margin)) continue;
+    outline.project(way, view, elevation);
+    if (cull && liesOutside(outline.box(), visible, margin)) continue;
+    ++drawn;
+    if (area) {
+      drawArea(cr, way, outline, zoom, detail);
+    } else {
+      drawLine(cr, way, outline, zoom, detail);
     }
-    if (style.dashed) cairo_set_dash(cr, kDash, 2, 0);
-    setColor(cr, style.color);
-    cairo_set_line_width(cr, style.width);
-    cairo_stroke(cr);
-    if (style.dashed) cairo_set_dash(cr, nullptr, 0, 0);
   }
   cairo_set_tolerance(cr, tolerance);
   return drawn;
+}
+
+}  // namespace
+
+size_t drawMapGeometry(cairo_t* cr, const std::vector<OsmWay>& ways, const ViewProjection& view,
+                       double zoom, double elevation, const MapGeometryDetail& detail) {
+  return drawInOrder(cr, sortMapWaysForDrawing(ways), nullptr, view, zoom, elevation, detail);
+}
+
+MapDrawList listMapWays(const std::vector<OsmWay>& ways, const ViewProjection& view, double zoom,
+                        double elevation) {
+  MapDrawList list;
+  WayOutline outline;
+  for (const OsmWay* way : sortMapWaysForDrawing(ways)) {
+    if (!isDrawn(*way, zoom)) continue;
+    outline.project(*way, view, elevation);
+    list.ways.push_back(way);
+    list.boxes.push_back(outline.box());
+  }
+  return list;
+}
+
+size_t drawMapGeometry(cairo_t* cr, const MapDrawList& list, const ViewProjection& view,
+                       double zoom, double elevation, const MapGeometryDetail& detail) {
+  return drawInOrder(cr, list.ways, &list.boxes, view, zoom, elevation, detail);
 }
 
 OsmPoint mapLabelAnchor(const OsmWay& way) {
@@ -297,7 +342,6 @@ std::vector<PlacedMapLabel> placeMapLabels(cairo_t* cr, const std::vector<OsmWay
     cairo_text_extents_t extents;
     cairo_text_extents(cr, label.text->c_str(), &extents);
     PlacedMapLabel candidate;
-    candidate.text = label.text;
     candidate.textX = label.x - extents.width / 2 - extents.x_bearing;
     candidate.textY = label.y - extents.height / 2 - extents.y_bearing;
     candidate.left = candidate.textX + extents.x_bearing - kLabelPadding;
@@ -324,7 +368,8 @@ std::vector<PlacedMapLabel> placeMapLabels(cairo_t* cr, const std::vector<OsmWay
       }
     }
     if (blocked) continue;
-    placed.push_back(candidate);
+    candidate.text = *label.text;
+    placed.push_back(std::move(candidate));
     for (int row = row0; row <= row1; ++row) {
       for (int column = column0; column <= column1; ++column) {
         grid[static_cast<size_t>(row) * columns + column].push_back(placed.size() - 1);
@@ -337,15 +382,23 @@ std::vector<PlacedMapLabel> placeMapLabels(cairo_t* cr, const std::vector<OsmWay
 
 void drawMapLabels(cairo_t* cr, const std::vector<OsmWay>& ways, const ViewProjection& view,
                    double zoom, double elevation, double canvasWidth, double canvasHeight) {
-  const std::vector<PlacedMapLabel> labels =
-      placeMapLabels(cr, ways, view, zoom, elevation, canvasWidth, canvasHeight);
+  drawPlacedMapLabels(cr, placeMapLabels(cr, ways, view, zoom, elevation, canvasWidth, canvasHeight),
+                      zoom);
+}
+
+void drawPlacedMapLabels(cairo_t* cr, const std::vector<PlacedMapLabel>& labels, double zoom) {
   cairo_save(cr);
   setLabelFont(cr, zoom);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_width(cr, kHaloWidth * mapLabelScale(zoom));
+  CanvasBox visible;
+  cairo_clip_extents(cr, &visible.left, &visible.top, &visible.right, &visible.bottom);
   for (const PlacedMapLabel& label : labels) {
+    // The padded box holds the halo; two more pixels for glyphs reaching
+    // beyond their measured extents.
+    if (liesOutside({label.left, label.top, label.right, label.bottom}, visible, 2)) continue;
     cairo_move_to(cr, label.textX, label.textY);
-    cairo_text_path(cr, label.text->c_str());
+    cairo_text_path(cr, label.text.c_str());
     cairo_set_source_rgba(cr, 1, 1, 1, 0.88);  // a white halo
     cairo_stroke_preserve(cr);
     cairo_set_source_rgba(cr, 0.16, 0.18, 0.20, 0.92);

@@ -14,14 +14,17 @@
 #include "OsmMapReader.h"
 #include "ViewProjection.h"
 
+// The map's cached image is drawn with cairo's fast antialiasing, which
+// samples a pixel 4 x 4 times instead of 256 x 15: an edge pixel may come
+// out a few grey steps lighter or darker, which does not show at map
+// scale, and the image is drawn in about 60 % of the time (more for
+// labels, whose halos are long strokes around every letter).
+constexpr cairo_antialias_t kMapCacheAntialias = CAIRO_ANTIALIAS_FAST;
+
 // Makes a new context on the map's cached image (3W x 3H for a W x H
 // canvas) ready for drawing: the image cleared to transparent, the over
 // operator, user space moved by one canvas so that it equals canvas
-// coordinates, and cairo's fast antialiasing. Fast antialiasing samples a
-// pixel 4 x 4 times instead of 256 x 15: an edge pixel may come out a few
-// grey steps lighter or darker, which does not show at map scale, and the
-// image is drawn in about 60 % of the time (more for labels, whose halos
-// are long strokes around every letter).
+// coordinates, and the cache's antialiasing.
 void prepareMapCacheContext(cairo_t* cr, double canvasWidth, double canvasHeight);
 
 // The ways in drawing order: by layer x 3 + (-1 tunnel, +1 bridge, 0
@@ -52,10 +55,29 @@ size_t drawMapGeometry(cairo_t* cr, const std::vector<OsmWay>& ways, const ViewP
                        double zoom, double elevation,
                        const MapGeometryDetail& detail = MapGeometryDetail());
 
+// A rectangle on the canvas, edges included.
+struct MapCanvasBox {
+  double left, top, right, bottom;
+};
+
+// The ways drawn at a zoom, in drawing order, each with the box around its
+// projected points: made once for a view that is drawn in parts, so that
+// each part passes over the ways outside it without projecting them.
+struct MapDrawList {
+  std::vector<const OsmWay*> ways;
+  std::vector<MapCanvasBox> boxes;
+};
+MapDrawList listMapWays(const std::vector<OsmWay>& ways, const ViewProjection& view, double zoom,
+                        double elevation);
+// Draws the listed ways as drawMapGeometry above draws them all.
+size_t drawMapGeometry(cairo_t* cr, const MapDrawList& list, const ViewProjection& view,
+                       double zoom, double elevation,
+                       const MapGeometryDetail& detail = MapGeometryDetail());
+
 // A label placed on the map: its text origin and its box widened by the
 // padding, in canvas coordinates.
 struct PlacedMapLabel {
-  const std::string* text = nullptr;  // the way's name
+  std::string text;  // the way's name
   double textX = 0, textY = 0;
   double left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -72,6 +94,9 @@ std::vector<PlacedMapLabel> placeMapLabels(cairo_t* cr, const std::vector<OsmWay
 // padded box would overlap one already placed.
 void drawMapLabels(cairo_t* cr, const std::vector<OsmWay>& ways, const ViewProjection& view,
                    double zoom, double elevation, double canvasWidth, double canvasHeight);
+
+// Writes labels placed before, each with a white halo.
+void drawPlacedMapLabels(cairo_t* cr, const std::vector<PlacedMapLabel>& labels, double zoom);
 
 // The legend box in the bottom left corner of a W x H canvas.
 void drawMapLegend(cairo_t* cr, double canvasWidth, double canvasHeight);

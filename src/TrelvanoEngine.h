@@ -33,6 +33,7 @@
 
 #include "Gpx.h"
 #include "GuiEngine.h"
+#include "MapCacheTiles.h"
 #include "OsmMapReader.h"
 #include "TrackRenderer.h"
 #include "ViewProjection.h"
@@ -183,6 +184,9 @@ class TrelvanoEngine : public GuiEngine {
   void loadMap(const std::string& path);
   void drawCachedMap(cairo_t* cr, Track* track);
   void destroyMapCache();
+  // Draws one more tile of the cached map image while frames have time;
+  // false when it is complete (or the map is not shown).
+  bool completeMapCache();
   void drawMapGeometry(cairo_t* cr, Track* track);
   void drawMapLabels(cairo_t* cr, Track* track);
   void drawMapLegend(cairo_t* cr);
@@ -245,6 +249,7 @@ class TrelvanoEngine : public GuiEngine {
   double mMapCacheRotation = 0;
   double mMapCachePanX = 0;
   double mMapCachePanY = 0;
+  MapCacheTiles mMapCacheTiles;
   int mSelectedTrack = -1;
   int mCursor = -1;
   int mStatisticMode = 0;

@@ -69,6 +69,42 @@ TEST_F(EngineMap, CacheIsReusedWhilePanningWithinItsMargin) {
   EXPECT_EQ(engine.mMapCacheRevision, revision + 1) << "a new map rebuilds the cache";
 }
 
+TEST_F(EngineMap, TheCacheShowsItsMiddleAtOnceAndTheRestLater) {
+  Track* track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}});
+  show({track});
+  engine.loadMap(writeMap("small.osm", kSmallMap));
+  testing_cairo::Canvas canvas(520, 522);
+  engine.drawCachedMap(canvas.cr, track);
+  const MapCacheTiles& tiles = engine.mMapCacheTiles;
+  EXPECT_TRUE(tiles.tileDrawn(1, 1));
+  EXPECT_FALSE(tiles.tileDrawn(0, 1));
+
+  // Panned right by half a canvas: the tile left of the middle shows.
+  engine.mPanX = 260;
+  engine.drawCachedMap(canvas.cr, track);
+  EXPECT_TRUE(tiles.tileDrawn(0, 1));
+  EXPECT_FALSE(tiles.complete());
+
+  int frames = 0;
+  while (engine.completeMapCache()) ++frames;
+  EXPECT_EQ(frames, 7);
+  EXPECT_TRUE(tiles.complete());
+
+  // A new map: the old image is not completed but rebuilt when painted.
+  engine.mPanX = 0;
+  engine.mZoom = 2;
+  engine.drawCachedMap(canvas.cr, track);
+  engine.loadMap(writeMap("small.osm", kSmallMap));
+  EXPECT_FALSE(engine.completeMapCache());
+  EXPECT_FALSE(tiles.tileDrawn(0, 1));
+  engine.drawCachedMap(canvas.cr, track);
+  EXPECT_TRUE(engine.completeMapCache());
+
+  // With the map hidden nothing is drawn for it.
+  engine.mShowMapEnabled = false;
+  EXPECT_FALSE(engine.completeMapCache());
+}
+
 TEST_F(EngineMap, TheTrackCanvasShowsMapAndTrack) {
   Track* track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}});
   show({track});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CairoPixels.h"
+#include "MapCacheTiles.h"
 #include "MapRenderer.h"
 #include "SharedTestData.h"
 
@@ -469,6 +470,25 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST(MapDetail, AFirstLineLeftOutStillRoundsTheOutlinesAfterIt) {
+  // The line lies a layer below the area, so the area comes after it in
+  // drawing order: the corners of its outline are round from the line on,
+  // whether the line is drawn or left out.
+  std::vector<OsmWay> ways = {
+      way(OsmFeature::Railway, {{47.05, 10.5}, {47.06, 10.6}}),
+      way(OsmFeature::Building,
+          {{47.049, 11.0495}, {47.051, 11.05}, {47.049, 11.0505}, {47.049, 11.0495}})};
+  ways[0].layer = -1;
+  Canvas exact(200, 200), fast(200, 200);
+  cairo_set_miter_limit(exact.cr, 50);
+  cairo_set_miter_limit(fast.cr, 50);
+  EXPECT_EQ(drawMapGeometry(exact.cr, ways, ViewProjection(mapView(12)), 12, 0,
+                            MapGeometryDetail::exact()), 2u);
+  EXPECT_EQ(drawMapGeometry(fast.cr, ways, ViewProjection(mapView(12)), 12, 0), 1u);
+  const PixelDifference d = compare(exact.surface, fast.surface);
+  EXPECT_EQ(d.differing, 0) << describe(d);
+}
+
 TEST(MapDetail, DashedWaysKeepEveryVertex) {
   // A railway zigzagging by a tenth of a pixel: merging its vertices would
   // shorten the path and shift every dash after them.
@@ -531,3 +551,98 @@ TEST(MapDetail, TheCacheContextIsClearedMovedAndFast) {
   EXPECT_EQ(canvas.at(0, 0).a, 0) << describe(canvas.at(0, 0));
   EXPECT_EQ(canvas.at(29, 29).a, 0) << describe(canvas.at(29, 29));
 }
+
+namespace {
+
+// The image a map cache holds for `view` when drawn in one go, and when
+// drawn tile by tile.
+struct OnceAndTiled {
+  PreparedCache once, tiled;
+  MapCacheTiles tiles;
+  OnceAndTiled(const std::vector<OsmWay>& ways, const ViewParameters& view)
+      : once(view.width, view.height, CAIRO_ANTIALIAS_FAST),
+        tiled(view.width, view.height, CAIRO_ANTIALIAS_FAST) {
+    const ViewProjection projection(view);
+    drawMapGeometry(once.cr, ways, projection, view.zoom, 0);
+    drawMapLabels(once.cr, ways, projection, view.zoom, 0, view.width, view.height);
+    tiles.start(tiled.surface, ways, view, 0, static_cast<int>(view.width),
+                static_cast<int>(view.height));
+  }
+};
+
+}  // namespace
+
+TEST(MapCacheTiles, TheImageDrawnInTilesIsTheImageDrawnAtOnce) {
+  std::vector<OsmWay> town = fixtureTown();
+  for (size_t i = 0; i < town.size(); i += 3) town[i].name = "Weg " + std::to_string(i);
+  for (const int angle : {0, 37}) {
+    for (const double zoom : {1.0, 3.0, 12.0}) {
+      OnceAndTiled images(town, mapView(zoom, angle));
+      int tiles = 0;
+      while (images.tiles.drawNext()) ++tiles;
+      EXPECT_EQ(tiles, 9);
+      EXPECT_TRUE(images.tiles.complete());
+      const PixelDifference d = compare(images.once.surface, images.tiled.surface);
+      EXPECT_EQ(d.differing, 0) << "zoom " << zoom << ", angle " << angle << ": " << describe(d);
+    }
+  }
+}
+
+TEST(MapCacheTiles, TheRealMapDrawnInTilesIsTheMapDrawnAtOnce) {
+  const std::string path = sharedTestDataDir("osm") + "north-bayreuth.osm";
+  if (FILE* file = fopen(path.c_str(), "r")) {
+    fclose(file);
+  } else {
+    GTEST_SKIP() << "shared test data not found: " << path;
+  }
+  const std::vector<OsmWay> ways = readOsmMap(path);
+  ViewParameters view = viewOfAll(ways);
+  view.zoom = 2.5;
+  view.angleZ = 20;
+  view.panX = 100;
+  OnceAndTiled images(ways, view);
+  // Panned half a canvas to the left and a fifth up: the canvas shows
+  // parts of the middle, right, lower and lower right tiles.
+  EXPECT_EQ(images.tiles.drawVisible(-260, -104), 4);
+  for (const auto& [column, row] : {std::pair{1, 1}, {2, 1}, {1, 2}, {2, 2}}) {
+    EXPECT_TRUE(images.tiles.tileDrawn(column, row)) << column << ", " << row;
+  }
+  EXPECT_FALSE(images.tiles.complete());
+  while (images.tiles.drawNext()) {
+  }
+  const PixelDifference d = compare(images.once.surface, images.tiled.surface);
+  EXPECT_EQ(d.differing, 0) << describe(d);
+}
+
+// Which tiles a 100 x 100 canvas needs when the image is painted moved by
+// (dx, dy): numbered row by row, 0 to 8, the middle is 4.
+struct VisibleTilesCase {
+  double dx, dy;
+  std::vector<int> tiles;
+};
+
+class MapCacheVisibleTiles : public ::testing::TestWithParam<VisibleTilesCase> {};
+
+TEST_P(MapCacheVisibleTiles, OnlyTheTilesTheCanvasShowsAreDrawn) {
+  const VisibleTilesCase& c = GetParam();
+  ViewParameters view = mapView();
+  view.width = view.height = 100;
+  const std::vector<OsmWay> none;
+  PreparedCache image(100, 100, CAIRO_ANTIALIAS_FAST);
+  MapCacheTiles tiles;
+  tiles.start(image.surface, none, view, 0, 100, 100);
+  EXPECT_EQ(tiles.drawVisible(c.dx, c.dy), static_cast<int>(c.tiles.size()));
+  std::vector<int> drawn;
+  for (int tile = 0; tile < 9; ++tile) {
+    if (tiles.tileDrawn(tile % 3, tile / 3)) drawn.push_back(tile);
+  }
+  EXPECT_EQ(drawn, c.tiles) << "moved by " << c.dx << ", " << c.dy;
+  EXPECT_EQ(tiles.drawVisible(c.dx, c.dy), 0) << "drawn tiles stay drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pans, MapCacheVisibleTiles,
+    ::testing::Values(VisibleTilesCase{0, 0, {4}}, VisibleTilesCase{0.5, 0, {3, 4}},
+                      VisibleTilesCase{-0.5, 0, {4, 5}}, VisibleTilesCase{0, 80, {1, 4}},
+                      VisibleTilesCase{-80, -80, {4, 5, 7, 8}},
+                      VisibleTilesCase{30, -1, {3, 4, 6, 7}}));

@@ -125,7 +125,7 @@ TEST(MapRenderer, LabelPriorityAndCollisions) {
   const std::vector<PlacedMapLabel> placed =
       placeMapLabels(canvas.cr, ways, ViewProjection(mapView(1.5)), 1.5, 0, 200, 200);
   std::vector<std::string> names;
-  for (const PlacedMapLabel& label : placed) names.push_back(*label.text);
+  for (const PlacedMapLabel& label : placed) names.push_back(label.text);
   const std::vector<std::string> expected = {"Motorway", "Far street"};
   EXPECT_EQ(names, expected) << "the motorway wins the centre; park and streets overlap it; "
                                 "paths and buildings are never labelled";
@@ -156,7 +156,7 @@ TEST(MapRenderer, LabelsOfEqualPriorityKeepFileOrderAndZoomLimits) {
   auto names = [&](double zoom) {
     std::vector<std::string> out;
     for (const auto& l : placeMapLabels(canvas.cr, ways, ViewProjection(mapView(zoom)), zoom, 0, 200, 200)) {
-      out.push_back(*l.text);
+      out.push_back(l.text);
     }
     return out;
   };
@@ -178,7 +178,7 @@ TEST(MapRenderer, LabelsFarOutsideTheCacheAreDropped) {
   };
   const auto placed = placeMapLabels(canvas.cr, ways, ViewProjection(view), 1, 0, 200, 200);
   ASSERT_EQ(placed.size(), 1u);
-  EXPECT_EQ(*placed[0].text, "Inside");
+  EXPECT_EQ(placed[0].text, "Inside");
 }
 
 TEST(MapRenderer, LegendLayout) {
