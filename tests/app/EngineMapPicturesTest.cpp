@@ -87,7 +87,11 @@ TEST_F(EngineMapPictures, HikeOverTheMapAtSeveralZoomsAndTurned) {
   };
   const View views[] = {
       {"zoom-0.3", 0.3, 0, 0, 0, 0},       {"zoom-1", 1, 0, 0, 0, 0},
-      {"zoom-2.5", 2.5, 0, 0, 0, 0},       {"zoom-6", 6, 0, 0, 60, -40},
+      {"zoom-2.5", 2.5, 0, 0, 0, 0},
+      // The same cached image panned: the left and lower parts of the
+      // canvas come from tiles drawn for this pan.
+      {"zoom-2.5-panned", 2.5, 0, 0, 300, -200},
+      {"zoom-6", 6, 0, 0, 60, -40},
       {"zoom-20", 20, 0, 0, 0, 0},         {"turned-35", 2, 35, 0, 0, 0},
       {"tilted-40", 1.5, 200, 40, 0, 0},
   };
@@ -102,14 +106,17 @@ TEST_F(EngineMapPictures, HikeOverTheMapAtSeveralZoomsAndTurned) {
     engine.drawTrackCanvas(canvas.cr, 520, 522);
     canvas.save(::testing::TempDir() + "trelvano-map-" + v.name + ".png");
 
-    int trackBlue = 0, mapInk = 0;
+    int trackBlue = 0, mapInk = 0, mapInkLeft = 0;
     for (int y = 0; y < 522; y += 2) {
       for (int x = 0; x < 520; x += 2) {
         const auto c = canvas.at(x, y);
         trackBlue += testing_cairo::near(c, 20, 97, 179, 20);
-        mapInk += !testing_cairo::near(c, 245, 247, 250, 6);
+        const bool ink = !testing_cairo::near(c, 245, 247, 250, 6);
+        mapInk += ink;
+        mapInkLeft += ink && x < 260;
       }
     }
+    EXPECT_GT(mapInkLeft, 260 * 522 / 4 / 10) << v.name << ": map on the left half too";
     EXPECT_GT(trackBlue, 50) << v.name << ": the track line";
     EXPECT_GT(mapInk, 520 * 522 / 4 / 10) << v.name << ": map drawn over a tenth of the canvas";
     EXPECT_GT(canvas.at(16, 506).r, 200) << v.name << ": the legend box, left of its swatches";
