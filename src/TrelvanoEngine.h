@@ -187,6 +187,8 @@ class TrelvanoEngine : public GuiEngine {
   // Draws one more tile of the cached map image while frames have time;
   // false when it is complete (or the map is not shown).
   bool completeMapCache();
+  // The whole map at once in the current view (the cache draws the same
+  // a tile at a time).
   void drawMapGeometry(cairo_t* cr, Track* track);
   void drawMapLabels(cairo_t* cr, Track* track);
   void drawMapLegend(cairo_t* cr);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "CairoPixels.h"
 #include "EngineFixture.h"
+#include "MapRenderer.h"
 
 using apptest::EngineTest;
 using apptest::makeTrack;
@@ -103,6 +105,33 @@ TEST_F(EngineMap, TheCacheShowsItsMiddleAtOnceAndTheRestLater) {
   // With the map hidden nothing is drawn for it.
   engine.mShowMapEnabled = false;
   EXPECT_FALSE(engine.completeMapCache());
+}
+
+TEST_F(EngineMap, TheFinishedCacheIsTheMapDrawnInOneGo) {
+  Track* track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}});
+  show({track});
+  engine.loadMap(writeMap("small.osm", kSmallMap));
+  engine.mZoom = 3;
+  engine.mAngleZ = 30;
+  testing_cairo::Canvas canvas(520, 522);
+  engine.drawCachedMap(canvas.cr, track);
+  while (engine.completeMapCache()) {
+  }
+
+  cairo_surface_t* once = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1560, 1566);
+  cairo_t* cr = cairo_create(once);
+  prepareMapCacheContext(cr, 520, 522);
+  engine.drawMapGeometry(cr, track);
+  engine.drawMapLabels(cr, track);
+  cairo_destroy(cr);
+  cairo_surface_flush(once);
+  cairo_surface_flush(engine.mMapCache);
+  const int stride = cairo_image_surface_get_stride(once);
+  EXPECT_EQ(memcmp(cairo_image_surface_get_data(once),
+                   cairo_image_surface_get_data(engine.mMapCache),
+                   static_cast<size_t>(stride) * 1566),
+            0);
+  cairo_surface_destroy(once);
 }
 
 TEST_F(EngineMap, TheTrackCanvasShowsMapAndTrack) {
