@@ -6,7 +6,12 @@
 void MapCacheTiles::start(cairo_surface_t* image, const std::vector<OsmWay>& ways,
                           const ViewParameters& view, double elevation, int canvasWidth,
                           int canvasHeight) {
-  mImage = image;
+  // A canvas without area (a window too small for it) or an image cairo
+  // could not make leave nothing to draw.
+  const bool usable = image && cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
+                      canvasWidth > 0 && canvasHeight > 0;
+  mImage = usable ? image : nullptr;
+  if (!mImage) return;
   mView = view;
   mElevation = elevation;
   mWidth = canvasWidth;
@@ -24,9 +29,13 @@ void MapCacheTiles::start(cairo_surface_t* image, const std::vector<OsmWay>& way
 int MapCacheTiles::drawVisible(double dx, double dy) {
   if (!mImage) return 0;
   // The canvas shows the image from (W - dx, H - dy) on, W x H of it.
-  auto range = [](double from, double size, int& first, int& last) {
-    first = std::clamp(static_cast<int>(std::floor(from / size)), 0, 2);
-    last = std::clamp(static_cast<int>(std::ceil((from + size) / size)) - 1, 0, 2);
+  auto tile = [](double index) {
+    // Written so that a NaN gives the middle.
+    return index >= 0 ? (index <= 2 ? static_cast<int>(index) : 2) : (index < 0 ? 0 : 1);
+  };
+  auto range = [&](double from, double size, int& first, int& last) {
+    first = tile(std::floor(from / size));
+    last = tile(std::ceil((from + size) / size) - 1);
   };
   int column0, column1, row0, row1;
   range(mWidth - dx, mWidth, column0, column1);

@@ -645,4 +645,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VisibleTilesCase{0, 0, {4}}, VisibleTilesCase{0.5, 0, {3, 4}},
                       VisibleTilesCase{-0.5, 0, {4, 5}}, VisibleTilesCase{0, 80, {1, 4}},
                       VisibleTilesCase{-80, -80, {4, 5, 7, 8}},
-                      VisibleTilesCase{30, -1, {3, 4, 6, 7}}));
+                      VisibleTilesCase{30, -1, {3, 4, 6, 7}},
+                      VisibleTilesCase{std::nan(""), 0, {4}}));
+
+TEST(MapCacheTiles, ACanvasWithoutAreaDrawsNothing) {
+  const std::vector<OsmWay> ways = {way(OsmFeature::Motorway, {{47.05, 11.0}, {47.05, 11.1}})};
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 30, 30);
+  for (const auto& [width, height] : {std::pair{0, 10}, {10, 0}, {-80, 10}}) {
+    ViewParameters view = mapView();
+    view.width = width;
+    view.height = height;
+    MapCacheTiles tiles;
+    tiles.start(image, ways, view, 0, width, height);
+    EXPECT_TRUE(tiles.complete()) << width << " x " << height;
+    EXPECT_EQ(tiles.drawVisible(0, 0), 0) << width << " x " << height;
+    EXPECT_FALSE(tiles.drawNext()) << width << " x " << height;
+  }
+  cairo_surface_destroy(image);
+}
