@@ -134,6 +134,20 @@ double inkMargin(cairo_t* cr, const OsmWay& way, double zoom) {
   return (style.casing ? std::max(style.width, style.casingWidth) : style.width) / 2 + 1;
 }
 
+// Strokes the current path in one colour and width, dashed or solid;
+// `keep` keeps the path for another stroke.
+void strokePath(cairo_t* cr, const OsmRgba& color, double width, bool dashed, bool keep = false) {
+  if (dashed) cairo_set_dash(cr, kDash, 2, 0);
+  setColor(cr, color);
+  cairo_set_line_width(cr, width);
+  if (keep) {
+    cairo_stroke_preserve(cr);
+  } else {
+    cairo_stroke(cr);
+  }
+  if (dashed) cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 void drawArea(cairo_t* cr, const OsmWay& way, WayOutline& outline, double zoom,
               const MapGeometryDetail& detail) {
   const OsmAreaStyle style = osmAreaStyle(way.feature, way.boundary, zoom);
@@ -141,27 +155,15 @@ void drawArea(cairo_t* cr, const OsmWay& way, WayOutline& outline, double zoom,
   outline.trace(cr, true, style.outlineDashed ? 0 : detail.minVertexStep);
   setColor(cr, style.fill);
   cairo_fill_preserve(cr);
-  if (style.outlineDashed) cairo_set_dash(cr, kDash, 2, 0);
-  setColor(cr, style.outline);
-  cairo_set_line_width(cr, style.outlineWidth);
-  cairo_stroke(cr);
-  if (style.outlineDashed) cairo_set_dash(cr, nullptr, 0, 0);
+  strokePath(cr, style.outline, style.outlineWidth, style.outlineDashed);
 }
 
 void drawLine(cairo_t* cr, const OsmWay& way, WayOutline& outline, double zoom,
               const MapGeometryDetail& detail) {
   const OsmLineStyle style = osmLineStyle(way.feature, way.tunnel, way.bridge, zoom);
   outline.trace(cr, way.area, style.dashed ? 0 : detail.minVertexStep);
-  if (style.casing) {
-    setColor(cr, style.casingColor);
-    cairo_set_line_width(cr, style.casingWidth);
-    cairo_stroke_preserve(cr);
-  }
-  if (style.dashed) cairo_set_dash(cr, kDash, 2, 0);
-  setColor(cr, style.color);
-  cairo_set_line_width(cr, style.width);
-  cairo_stroke(cr);
-  if (style.dashed) cairo_set_dash(cr, nullptr, 0, 0);
+  if (style.casing) strokePath(cr, style.casingColor, style.casingWidth, false, true);
+  strokePath(cr, style.color, style.width, style.dashed);
 }
 
 // Draws the ways of `order` (boxes: the box around each one's projected

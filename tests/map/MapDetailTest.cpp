@@ -201,6 +201,18 @@ std::vector<OsmWay> fixtureTown() {
   return ways;
 }
 
+// A real map from the shared test data (north of Bayreuth, 7,270 ways).
+std::string realMapPath() { return sharedTestDataDir("osm") + "north-bayreuth.osm"; }
+
+// Its ways, or none when the shared test data is absent.
+std::vector<OsmWay> readRealMap() {
+  if (FILE* file = fopen(realMapPath().c_str(), "r")) {
+    fclose(file);
+    return readOsmMap(realMapPath());
+  }
+  return {};
+}
+
 // A 520 x 522 canvas showing all of the ways at zoom 1.
 ViewParameters viewOfAll(const std::vector<OsmWay>& ways) {
   ViewParameters view = mapView();
@@ -262,13 +274,8 @@ TEST(MapDetail, ShortcutsLookLikeTheExactDrawing) {
 }
 
 TEST(MapDetail, RealMapLooksLikeTheExactDrawing) {
-  const std::string path = sharedTestDataDir("osm") + "north-bayreuth.osm";
-  if (FILE* file = fopen(path.c_str(), "r")) {
-    fclose(file);
-  } else {
-    GTEST_SKIP() << "shared test data not found: " << path;
-  }
-  const std::vector<OsmWay> ways = readOsmMap(path);
+  const std::vector<OsmWay> ways = readRealMap();
+  if (ways.empty()) GTEST_SKIP() << "shared test data not found: " << realMapPath();
   ViewParameters view = viewOfAll(ways);
   for (const double zoom : {1.0, 4.0}) {
     view.zoom = zoom;
@@ -389,13 +396,8 @@ TEST(MapDetail, FastAntialiasingOfTheCacheLooksLikeFullAntialiasing) {
 }
 
 TEST(MapDetail, FastAntialiasingOfTheRealMapLooksLikeFullAntialiasing) {
-  const std::string path = sharedTestDataDir("osm") + "north-bayreuth.osm";
-  if (FILE* file = fopen(path.c_str(), "r")) {
-    fclose(file);
-  } else {
-    GTEST_SKIP() << "shared test data not found: " << path;
-  }
-  const std::vector<OsmWay> ways = readOsmMap(path);
+  const std::vector<OsmWay> ways = readRealMap();
+  if (ways.empty()) GTEST_SKIP() << "shared test data not found: " << realMapPath();
   ViewParameters view = viewOfAll(ways);
   for (const double zoom : {1.0, 4.0}) {
     view.zoom = zoom;
@@ -589,13 +591,8 @@ TEST(MapCacheTiles, TheImageDrawnInTilesIsTheImageDrawnAtOnce) {
 }
 
 TEST(MapCacheTiles, TheRealMapDrawnInTilesIsTheMapDrawnAtOnce) {
-  const std::string path = sharedTestDataDir("osm") + "north-bayreuth.osm";
-  if (FILE* file = fopen(path.c_str(), "r")) {
-    fclose(file);
-  } else {
-    GTEST_SKIP() << "shared test data not found: " << path;
-  }
-  const std::vector<OsmWay> ways = readOsmMap(path);
+  const std::vector<OsmWay> ways = readRealMap();
+  if (ways.empty()) GTEST_SKIP() << "shared test data not found: " << realMapPath();
   ViewParameters view = viewOfAll(ways);
   view.zoom = 2.5;
   view.angleZ = 20;
