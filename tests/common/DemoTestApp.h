@@ -22,6 +22,23 @@
 
 namespace guitest {
 
+// The environment variables the demo runner reads; tests clear them so
+// that a developer's own settings do not reach the runner under test.
+inline constexpr const char* kDemoEnvironment[] = {"GUI_DEMO_TRACE", "GUI_DEMO_SCENES",
+                                                   "GUI_DEMO_START_GATE",
+                                                   "GUI_DEMO_WINDOW_ID_FILE"};
+
+// A test name from a case's text: its index, then letters and digits.
+inline std::string caseName(size_t index, const std::string& text) {
+  std::string name = "c" + std::to_string(index) + "_";
+  for (char c : text) {
+    if (name.size() >= 40) break;
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    name += plain ? c : '_';
+  }
+  return name;
+}
+
 struct DemoForm {
   AppWindow* app = nullptr;
   GuiTextCtrl* name = nullptr;

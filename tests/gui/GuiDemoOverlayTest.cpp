@@ -26,10 +26,7 @@ constexpr Rgba kPanel{230, 230, 230};
 class DemoOverlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"GUI_DEMO_TRACE", "GUI_DEMO_SCENES", "GUI_DEMO_START_GATE",
-                             "GUI_DEMO_WINDOW_ID_FILE"}) {
-      env.set(name, nullptr);
-    }
+    for (const char* name : guitest::kDemoEnvironment) env.set(name, nullptr);
     app = engine.openWindow(320, 240, "demo");
     ASSERT_NE(app, nullptr);
     MainAppWindow = app;

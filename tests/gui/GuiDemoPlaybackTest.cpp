@@ -29,10 +29,7 @@ constexpr Uint32 kFrameMs = 16;
 class DemoPlayback : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"GUI_DEMO_TRACE", "GUI_DEMO_SCENES", "GUI_DEMO_START_GATE",
-                             "GUI_DEMO_WINDOW_ID_FILE"}) {
-      env.set(name, nullptr);
-    }
+    for (const char* name : guitest::kDemoEnvironment) env.set(name, nullptr);
     app = engine.openWindow(320, 240, "demo");
     ASSERT_NE(app, nullptr);
     MainAppWindow = app;
@@ -139,17 +136,6 @@ struct FailureCase {
 };
 std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.error; }
 
-// A test name from a case's text: its index, then letters and digits.
-inline std::string caseName(size_t index, const std::string& text) {
-  std::string name = "c" + std::to_string(index) + "_";
-  for (char c : text) {
-    if (name.size() >= 40) break;
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    name += plain ? c : '_';
-  }
-  return name;
-}
-
 class DemoFailure : public DemoPlayback, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(DemoFailure, EndsFailedWithTheMessageAndQuits) {
@@ -202,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"set agree maybe", "Zeile 1: ungültiger Wert \"maybe\" für Control \"agree\"", 0.1},
         FailureCase{"expect ok.part 1", "Zeile 1: Control \"ok.part\" hat keinen Wert", 0.1},
         FailureCase{"expect nothing.x 1", "Zeile 1: Control \"nothing.x\" nicht gefunden", 0.1}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return caseName(info.index, info.param.script); });
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+      return guitest::caseName(info.index, info.param.script);
+    });
 
 TEST_F(DemoPlayback, WithoutAWindowInputAndValuesFail) {
   for (const char* script : {"wheel 1", "move 1 1", "move_to ok", "expect status x"}) {

@@ -23,17 +23,6 @@ struct LoadCase {
 
 std::ostream& operator<<(std::ostream& out, const LoadCase& c) { return out << '"' << c.script << '"'; }
 
-// A test name from a case's text: its index, then letters and digits.
-inline std::string caseName(size_t index, const std::string& text) {
-  std::string name = "c" + std::to_string(index) + "_";
-  for (char c : text) {
-    if (name.size() >= 40) break;
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    name += plain ? c : '_';
-  }
-  return name;
-}
-
 class DemoScriptLoad : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(DemoScriptLoad, AcceptsOrNamesTheLineAndTheFault) {
@@ -98,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"wait_command button ok x", "Zeile 1: ungültige Zeit"},
         LoadCase{"set name Anna", ""}, LoadCase{"expect status \"Hallo Anna\"", ""},
         LoadCase{"wait_value a b c", "Zeile 1: ungültige Zeit"}),
-    [](const ::testing::TestParamInfo<LoadCase>& info) { return caseName(info.index, info.param.script); });
+    [](const ::testing::TestParamInfo<LoadCase>& info) {
+      return guitest::caseName(info.index, info.param.script);
+    });
 
 // The words a single line is split into.
 std::vector<std::string> argsOf(const std::string& line) {

@@ -231,6 +231,15 @@ ViewParameters viewOfAll(const std::vector<OsmWay>& ways) {
   return view;
 }
 
+// The views the real map is drawn in: all of it, and zoomed in and turned.
+std::vector<ViewParameters> realMapViews(const std::vector<OsmWay>& ways) {
+  ViewParameters whole = viewOfAll(ways);
+  ViewParameters turned = whole;
+  turned.zoom = 4;
+  turned.angleZ = 30;
+  return {whole, turned};
+}
+
 void expectLooksAlike(const PixelDifference& d, const std::string& what) {
   // Merged vertices and coarser caps move the ink by a fraction of a pixel:
   // some edge pixels change a little, none much, and very few noticeably.
@@ -276,10 +285,8 @@ TEST(MapDetail, ShortcutsLookLikeTheExactDrawing) {
 TEST(MapDetail, RealMapLooksLikeTheExactDrawing) {
   const std::vector<OsmWay> ways = readRealMap();
   if (ways.empty()) GTEST_SKIP() << "shared test data not found: " << realMapPath();
-  ViewParameters view = viewOfAll(ways);
-  for (const double zoom : {1.0, 4.0}) {
-    view.zoom = zoom;
-    view.angleZ = zoom == 4.0 ? 30 : 0;
+  for (const ViewParameters& view : realMapViews(ways)) {
+    const double zoom = view.zoom;
     const ViewProjection projection(view);
     CacheCanvas exact(520, 522), fast(520, 522);
     drawMapGeometry(exact.cr, ways, projection, zoom, 0, MapGeometryDetail::exact());
@@ -398,11 +405,9 @@ TEST(MapDetail, FastAntialiasingOfTheCacheLooksLikeFullAntialiasing) {
 TEST(MapDetail, FastAntialiasingOfTheRealMapLooksLikeFullAntialiasing) {
   const std::vector<OsmWay> ways = readRealMap();
   if (ways.empty()) GTEST_SKIP() << "shared test data not found: " << realMapPath();
-  ViewParameters view = viewOfAll(ways);
-  for (const double zoom : {1.0, 4.0}) {
-    view.zoom = zoom;
-    view.angleZ = zoom == 4.0 ? 30 : 0;
-    expectFastAntialiasingLooksAlike(ways, view, "north-bayreuth, zoom " + std::to_string(zoom));
+  for (const ViewParameters& view : realMapViews(ways)) {
+    expectFastAntialiasingLooksAlike(ways, view,
+                                     "north-bayreuth, zoom " + std::to_string(view.zoom));
   }
 }
 

@@ -50,10 +50,7 @@ void checkLoad(const GuiDemoRunner& runner, bool loaded) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  for (const char* name : {"GUI_DEMO_TRACE", "GUI_DEMO_SCENES", "GUI_DEMO_START_GATE",
-                           "GUI_DEMO_WINDOW_ID_FILE"}) {
-    unsetenv(name);
-  }
+  for (const char* name : guitest::kDemoEnvironment) unsetenv(name);
   if (!std::freopen("/dev/null", "w", stdout)) std::fprintf(stderr, "stdout stays open\n");
   SDL_LogSetOutputFunction(quiet, nullptr);
   gEngine = new guitest::HeadlessEngine();
