@@ -16,7 +16,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "AppLocale.h"
+#include "AppText.h"
 #include "Track.h"
 #include "WayPoint.h"
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <memory>
 
-#include "AppLocale.h"
+#include "AppText.h"
 #include "sorvexc_utf8.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <locale>
 #include <sstream>
 
-#include "AppLocale.h"
+#include "AppText.h"
 #include "Gpx.h"
 #include "Track.h"
 #include "WayPoint.h"

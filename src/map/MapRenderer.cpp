@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "AppLocale.h"
+#include "AppText.h"
 
 void prepareMapCacheContext(cairo_t* cr, double canvasWidth, double canvasHeight) {
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);

@@ -1,20 +1,15 @@
-// The application's language set-up and its translation function.
+// The application's language set-up.
 //
-// Trelvano's own texts go through _, which is gettext in the text domain
-// "trelvano". Catalogs follow the standard layout
+// Trelvano's own texts go through _ (AppText.h), which is gettext in the text
+// domain "trelvano". Catalogs follow the standard layout
 // <dir>/<language>/LC_MESSAGES/trelvano.mo; the German one is compiled from
 // po/de.po by the build into data/locale.
 #pragma once
 
-#include <libintl.h>
-
 #include <string>
 #include <vector>
 
-extern const char kAppTextDomain[];  // "trelvano"
-
-// The application's translation of a message, or the message itself.
-inline const char* _(const char* message) { return gettext(message); }
+#include "AppText.h"
 
 // The directories initializeLocale tries, in order: beside the executable
 // (data/locale, locale), then data/locale, locale and ../share/locale under

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "AppLocale.h"
+#include "AppText.h"
 #include "Track.h"
 #include "WayPoint.h"
 
