@@ -1,6 +1,9 @@
-// One position of a GPX document with its optional height, time and texts.
+// One position of a GPX document with its optional height, time, sensor
+// values and texts.
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 class WayPoint {
@@ -14,8 +17,34 @@ class WayPoint {
   double getLatitude() const { return mLatitude; }
   void setLongitude(double longitude) { mLongitude = longitude; }
   double getLongitude() const { return mLongitude; }
-  void setElevation(double elevation) { mElevation = elevation; }
+  // Sets the height and marks the point as having one.
+  void setElevation(double elevation) {
+    mElevation = elevation;
+    mHasElevation = true;
+  }
+  // Forgets the height: the point has none (getElevation gives 0).
+  void clearElevation() {
+    mElevation = 0;
+    mHasElevation = false;
+  }
   double getElevation() const { return mElevation; }
+  bool hasElevation() const { return mHasElevation; }
+
+  // Sensor values recorded with the point (heart rate in beats a minute,
+  // cadence in revolutions or steps a minute, power in watts, temperature in
+  // degrees Celsius); NaN when the point has none.
+  void setHeartRate(double bpm) { mHeartRate = static_cast<float>(bpm); }
+  double getHeartRate() const { return mHeartRate; }
+  bool hasHeartRate() const { return std::isfinite(mHeartRate); }
+  void setCadence(double rpm) { mCadence = static_cast<float>(rpm); }
+  double getCadence() const { return mCadence; }
+  bool hasCadence() const { return std::isfinite(mCadence); }
+  void setPower(double watts) { mPower = static_cast<float>(watts); }
+  double getPower() const { return mPower; }
+  bool hasPower() const { return std::isfinite(mPower); }
+  void setTemperature(double celsius) { mTemperature = static_cast<float>(celsius); }
+  double getTemperature() const { return mTemperature; }
+  bool hasTemperature() const { return std::isfinite(mTemperature); }
   // Seconds since the Unix epoch (UTC); -1 when a time text failed to
   // parse; 0 when the point has no time.
   void setSecond(long second) { mSecond = second; }
@@ -34,6 +63,11 @@ class WayPoint {
   double mLatitude = 0;
   double mLongitude = 0;
   double mElevation = 0;
+  bool mHasElevation = false;
+  float mHeartRate = std::numeric_limits<float>::quiet_NaN();
+  float mCadence = std::numeric_limits<float>::quiet_NaN();
+  float mPower = std::numeric_limits<float>::quiet_NaN();
+  float mTemperature = std::numeric_limits<float>::quiet_NaN();
   std::string mTime;   // exactly as it stood in the file
   long mSecond = 0;
   std::string mName;
