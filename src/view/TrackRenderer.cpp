@@ -2,56 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "AppText.h"
+#include "TrackDrawingParts.h"
 #include "Track.h"
 #include "WayPoint.h"
 
-namespace {
+using namespace track_drawing;
 
-constexpr int kStrokePiece = 128;  // long paths are stroked in pieces
-constexpr double kPi = 3.141592653589793;
-
-bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
-
-void circle(cairo_t* cr, double x, double y, double radius) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x, y, radius, 0, 2 * kPi);
-}
-
-std::string formatHeight(double metres) {
-  char text[64];
-  snprintf(text, sizeof text, "%.0f m", metres);
-  return text;
-}
-
-std::string formatSpeed(double kmh) {
-  char text[64];
-  snprintf(text, sizeof text, "%.1f km/h", kmh);
-  return text;
-}
-
-double textWidth(cairo_t* cr, const std::string& text) {
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  return extents.width;
-}
-
-void drawGraphLabel(cairo_t* cr, const std::string& text, double x, double y, double width,
-                    double height) {
-  const double tw = textWidth(cr, text);
-  x = std::clamp(x, 4.0, std::max(4.0, width - tw - 10));
-  y = std::clamp(y, 13.0, std::max(13.0, height - 5));
-  cairo_rectangle(cr, x - 3, y - 12, tw + 6, 16);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.88);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0.12, 0.13, 0.14);
-  cairo_move_to(cr, x, y);
-  cairo_show_text(cr, text.c_str());
-}
-
-}  // namespace
 
 void TrackRenderer::drawFlag(cairo_t* cr, cairo_surface_t* flag, double x, double y) {
   if (!flag || cairo_surface_status(flag) != CAIRO_STATUS_SUCCESS) return;
@@ -73,6 +31,31 @@ double TrackRenderer::speedAt(const Track& track, long index) {
   return distance / (std::max(1.0, dt) / 3600);
 }
 
+TrackRenderer::~TrackRenderer() {
+  if (mLayer) cairo_surface_destroy(mLayer);
+}
+
+double TrackRenderer::drawnElevation(const Track& track, long index, bool heights, double base) {
+  if (!heights) return base;
+  const WayPoint* p = track.getWayPoint(index);
+  return p->hasElevation() ? p->getElevation() : base;
+}
+
+TrackRenderer::TrackKey TrackRenderer::keyOf(const Track& track) {
+  TrackKey key;
+  key.track = &track;
+  key.count = track.getWayPointCount();
+  key.first = key.count > 0 ? track.getWayPoint(0) : nullptr;
+  key.last = key.count > 0 ? track.getWayPoint(key.count - 1) : nullptr;
+  return key;
+}
+
+void TrackRenderer::forgetTrack() {
+  mSeries.forget();
+  for (TrackKey& key : mLevelsKey) key = TrackKey{};
+  mLayerKey.track = TrackKey{};
+}
+
 void TrackRenderer::projectPoints(const TrackScene& scene, const ViewProjection& view) {
   const Track& track = *scene.track;
   const long n = track.getWayPointCount();
@@ -81,7 +64,7 @@ void TrackRenderer::projectPoints(const TrackScene& scene, const ViewProjection&
   const double base = track.getWayPoint(0)->getElevation();
   for (long i = 0; i < n; ++i) {
     const WayPoint* p = track.getWayPoint(i);
-    view.project(p->getLatitude(), p->getLongitude(), scene.showHeight ? p->getElevation() : base,
+    view.project(p->getLatitude(), p->getLongitude(), drawnElevation(track, i, scene.showHeight, base),
                  mX[i], mY[i]);
   }
 }
@@ -103,18 +86,27 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
   cairo_stroke(cr);
 
   if (!scene.track || scene.track->getWayPointCount() < 1) return;
+  if (scene.drawMap) scene.drawMap(cr);
+  if (exact) {
+    drawExactTrack(cr, scene, view);
+  } else {
+    drawKeptTrack(cr, width, height, scene, view);
+  }
+}
+
+// Every point, straight onto the canvas, in the order the layers lie.
+void TrackRenderer::drawExactTrack(cairo_t* cr, const TrackScene& scene,
+                                   const ViewProjection& view) {
   const Track& track = *scene.track;
   const long n = track.getWayPointCount();
   const double base = track.getWayPoint(0)->getElevation();
   projectPoints(scene, view);
 
-  if (scene.drawMap) scene.drawMap(cr);
-
   if (scene.showHeight) {
     cairo_set_source_rgba(cr, 0.30, 0.34, 0.38, 0.42);
     cairo_set_line_width(cr, 1);
     int lines = 0;
-    const double minStep = exact ? 0 : kMinStep;
+    const double minStep = 0;
     double lastTopX = NAN, lastTopY = NAN, lastFootX = NAN, lastFootY = NAN;
     for (long i = 0; i < n; ++i) {
       const WayPoint* p = track.getWayPoint(i);
@@ -143,7 +135,7 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
   cairo_set_source_rgb(cr, 0.08, 0.38, 0.70);
   cairo_set_line_width(cr, 2.5);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  const double minStep = exact ? 1e-4 : kMinStep;
+  const double minStep = 1e-4;
   double lastX = mX[0], lastY = mY[0];
   cairo_move_to(cr, lastX, lastY);
   int segments = 0;
@@ -184,7 +176,7 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
 
   if (scene.showWaypoints) {
     cairo_set_line_width(cr, 1);
-    const double minStep = exact ? 0 : kMinStep;
+    const double minStep = 0;
     double dotX = NAN, dotY = NAN;
     for (long i = 0; i < n; ++i) {
       // A dot on (nearly) the same place as the last one drawn is hidden
@@ -207,7 +199,7 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
     cairo_set_source_rgb(cr, 0.82, 0.12, 0.10);
     cairo_set_line_width(cr, 4);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    const double minStep = exact ? 0 : kMinStep;
+    const double minStep = 0;
     double lastX = mX[begin], lastY = mY[begin];
     cairo_move_to(cr, lastX, lastY);
     for (long i = begin + 1; i <= end; ++i) {
@@ -259,127 +251,3 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
   if (markB) drawFlag(cr, scene.flagB, mX[scene.markB], mY[scene.markB]);
 }
 
-template <typename X, typename Y>
-void TrackRenderer::graphPolyline(cairo_t* cr, long n, X gx, Y gy, bool startWithLine) const {
-  auto point = [&](long i, bool first) {
-    if (first && !startWithLine) {
-      cairo_move_to(cr, gx(i), gy(i));
-    } else {
-      cairo_line_to(cr, gx(i), gy(i));
-    }
-  };
-  if (exact) {
-    for (long i = 0; i < n; ++i) point(i, i == 0);
-    return;
-  }
-  // Per pixel column the line passes through its first point, its lowest
-  // and highest (in the order they come) and its last: every point between
-  // lies on what those draw.
-  long i = 0;
-  while (i < n) {
-    const long column = static_cast<long>(std::floor(gx(i)));
-    const long first = i;
-    long low = i, high = i;
-    double lowY = gy(i), highY = lowY;
-    long last = i;
-    for (++i; i < n && static_cast<long>(std::floor(gx(i))) == column; ++i) {
-      const double y = gy(i);
-      if (y < lowY) { lowY = y; low = i; }
-      if (y > highY) { highY = y; high = i; }
-      last = i;
-    }
-    long order[4] = {first, std::min(low, high), std::max(low, high), last};
-    long previous = -1;
-    for (long index : order) {
-      if (index == previous) continue;
-      point(index, index == 0);
-      previous = index;
-    }
-  }
-}
-
-void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double height,
-                                         const Track& track, StatisticMode mode, int cursor) {
-  const long n = track.getWayPointCount();
-  if (n < 1) return;
-  cairo_set_source_rgb(cr, 0.98, 0.98, 0.98);
-  cairo_paint(cr);
-  cairo_set_line_width(cr, 2);
-  cairo_set_source_rgb(cr, 0.86, 0.88, 0.90);
-  for (double y = 20; y < height; y += 25) {
-    cairo_move_to(cr, 0, y);
-    cairo_line_to(cr, width, y);
-  }
-  cairo_stroke(cr);
-
-  const bool speedPrimary = mode == StatisticMode::Speed;
-  const bool both = mode == StatisticMode::HeightAndSpeed;
-  mPrimary.resize(n);
-  for (long i = 0; i < n; ++i) {
-    mPrimary[i] = speedPrimary ? speedAt(track, i) : track.getWayPoint(i)->getElevation();
-  }
-  const auto [minIt, maxIt] = std::minmax_element(mPrimary.begin(), mPrimary.end());
-  const double minP = *minIt, maxP = *maxIt;
-  const double spanP = std::max(1.0, maxP - minP);
-  auto gx = [&](long i) { return 12 + (width - 24) * i / std::max(1L, n - 1); };
-  auto gy = [&](double v, double min, double span) {
-    return (height - 12) - (v - min) * (height - 24) / span;
-  };
-
-  cairo_move_to(cr, 12, height - 12);
-  graphPolyline(cr, n, gx, [&](long i) { return gy(mPrimary[i], minP, spanP); }, true);
-  cairo_set_source_rgb(cr, 0.12, 0.42, 0.68);
-  cairo_set_line_width(cr, 2);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // no miter spikes where the curve turns back
-  cairo_stroke(cr);
-
-  double minS = 0, maxS = 0, spanS = 1;
-  if (both) {
-    mSecondary.resize(n);
-    for (long i = 0; i < n; ++i) mSecondary[i] = speedAt(track, i);
-    const auto [minSIt, maxSIt] = std::minmax_element(mSecondary.begin(), mSecondary.end());
-    minS = *minSIt;
-    maxS = *maxSIt;
-    spanS = std::max(1.0, maxS - minS);
-    graphPolyline(cr, n, gx, [&](long i) { return gy(mSecondary[i], minS, spanS); }, false);
-    cairo_set_source_rgb(cr, 0.82, 0.30, 0.12);
-    cairo_set_line_width(cr, 2);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // no miter spikes where the curve turns back
-    cairo_stroke(cr);
-  }
-
-  cairo_save(cr);
-  cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, 11);
-  auto format = [speedPrimary](double v) { return speedPrimary ? formatSpeed(v) : formatHeight(v); };
-  mLabels.maximumText = std::string(_("Max: ")) + format(maxP);
-  if (both) mLabels.maximumText += " / " + formatSpeed(maxS);
-  mLabels.maximumX = 7;
-  mLabels.maximumY = 14;
-  mLabels.cursorText.clear();
-
-  if (cursor >= 0 && cursor < n) {
-    const double cx = gx(cursor);
-    cairo_move_to(cr, cx, 0);
-    cairo_line_to(cr, cx, height);
-    cairo_set_source_rgb(cr, 0.90, 0.55, 0.05);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    const double cursorY = gy(mPrimary[cursor], minP, spanP);
-    mLabels.cursorText = format(mPrimary[cursor]);
-    if (both) mLabels.cursorText += " / " + formatSpeed(mSecondary[cursor]);
-    const double tw = textWidth(cr, mLabels.cursorText);
-    mLabels.cursorX = width > tw + cx + 14 ? cx + 7 : cx - tw - 7;
-    mLabels.cursorY = cursorY - 6;
-    // Keep the cursor label from covering the maximum.
-    const double maximumRight = textWidth(cr, mLabels.maximumText) + 7 + 3;
-    const double cursorLeft = std::clamp(mLabels.cursorX, 4.0, std::max(4.0, width - tw - 10)) - 3;
-    const double cursorTop = std::clamp(mLabels.cursorY, 13.0, std::max(13.0, height - 5)) - 12;
-    if (maximumRight > cursorLeft && cursorTop < 18) mLabels.cursorY = 32;
-  }
-  drawGraphLabel(cr, mLabels.maximumText, mLabels.maximumX, mLabels.maximumY, width, height);
-  if (!mLabels.cursorText.empty()) {
-    drawGraphLabel(cr, mLabels.cursorText, mLabels.cursorX, mLabels.cursorY, width, height);
-  }
-  cairo_restore(cr);
-}

@@ -2,8 +2,19 @@
 // direct line, flags, way point dots, marked section, cursor, marker flags)
 // and the statistics canvas (height and speed profile with the cursor).
 //
-// The renderer keeps its scratch buffers between frames, so that drawing a
-// frame allocates nothing once the buffers have grown to the track's size.
+// A frame costs what changed, not what the track holds:
+// - the track's own drawing (height curtain, line, direct line, dots and
+//   the marked section) is kept in an image three canvases wide and high
+//   and only moved while the view is panned; the flags and the cursor are
+//   drawn on top of it every frame, exactly where they belong;
+// - when the image has to be made anew (zoom, turn, other options or
+//   markers) the line is drawn from the coarsest copy of the track whose
+//   error stays under a quarter pixel, and the runs of points outside the
+//   image are passed over (TrackLevels);
+// - the graph takes each pixel column's first, lowest, highest and last
+//   point from a prepared pyramid (GraphPyramid, TrackGraphSeries).
+// What is prepared for a track is kept until another track is drawn (or
+// forgetTrack).
 #pragma once
 
 #include <cairo.h>
@@ -12,6 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "CanvasMapping.h"
+#include "TrackGraphSeries.h"
+#include "TrackLevels.h"
 #include "ViewProjection.h"
 
 class Track;
@@ -42,6 +56,11 @@ enum class StatisticMode { Height = 0, Speed = 1, HeightAndSpeed = 2 };
 
 class TrackRenderer {
  public:
+  TrackRenderer() = default;
+  ~TrackRenderer();
+  TrackRenderer(const TrackRenderer&) = delete;
+  TrackRenderer& operator=(const TrackRenderer&) = delete;
+
   // Background and grid; then, when the scene has a track with points, the
   // rest. `view` must have been made for this track and canvas.
   void drawTrackCanvas(cairo_t* cr, double width, double height, const TrackScene& scene,
@@ -65,22 +84,81 @@ class TrackRenderer {
   };
   const GraphLabels& lastGraphLabels() const { return mLabels; }
 
-  // Level of detail. The track line leaves out points closer than
-  // kMinStep pixels to the last one drawn, and the graph draws of each
-  // pixel column only the points that shape it (first, lowest, highest,
-  // last): a track of a million points draws as fast as one of a few
-  // thousand and looks the same. `exact` draws every point (for comparing).
+  // Level of detail. The curtain and the dots leave out what lies within
+  // kMinStep pixels of the last one drawn, the line is drawn from the
+  // level whose error is at most kLineError pixels. `exact` draws every
+  // point straight onto the canvas, without the kept image (for comparing).
   static constexpr double kMinStep = 0.35;
+  static constexpr double kLineError = 0.25;
   bool exact = false;
 
+  // Forgets all that was prepared for the track drawn last (its points
+  // changed in place).
+  void forgetTrack();
+
+  // What the last drawTrackCanvas did, for tests and benchmarks.
+  struct FrameFacts {
+    bool layerRedrawn = false;  // the kept image was made anew
+    long linePoints = 0;        // points of the level the line was drawn from
+  };
+  const FrameFacts& lastFrame() const { return mFacts; }
+
+  // The height a point is drawn at: its own with `heights` when it has
+  // one, else the base height.
+  static double drawnElevation(const Track& track, long index, bool heights, double base);
+
  private:
-  // Appends the graph's polyline through (gx(i), value[i]) to the path,
+  // Appends the graph's polyline through (gx(i), value(i)) to the path,
   // reduced to the points that matter per pixel column unless exact.
   template <typename X, typename Y>
-  void graphPolyline(cairo_t* cr, long n, X gx, Y gy, bool startWithLine) const;
+  void graphPolyline(cairo_t* cr, const GraphPyramid& series, X gx, Y gy,
+                     bool startWithLine) const;
   void projectPoints(const TrackScene& scene, const ViewProjection& view);
+  void drawExactTrack(cairo_t* cr, const TrackScene& scene, const ViewProjection& view);
+  void drawKeptTrack(cairo_t* cr, double width, double height, const TrackScene& scene,
+                     const ViewProjection& view);
 
-  std::vector<double> mX, mY;  // projected points of the current frame
-  std::vector<double> mPrimary, mSecondary;
+  // The kept image of the track's own drawing.
+  struct Area {
+    double left, top, right, bottom;
+  };
+  const TrackLevels& levelsFor(const Track& track, bool heights);
+  void drawLayer(cairo_t* cr, const TrackScene& scene, const ViewProjection& view,
+                 const CanvasMapping& mapping, const Area& area);
+  void drawOnTop(cairo_t* cr, const TrackScene& scene, const ViewProjection& view);
+  void appendLine(cairo_t* cr, const TrackLevels& levels, const TrackLevels::Level& level,
+                  long from, long to, const CanvasMapping& mapping, const Area& area,
+                  double margin, bool& penDown, double& lastX, double& lastY,
+                  long& segments) const;
+  bool layerFits(const TrackScene& scene, const CanvasMapping& mapping, int width,
+                 int height) const;
+
+  // Which track something was prepared for.
+  struct TrackKey {
+    const Track* track = nullptr;
+    long count = 0;
+    const void* first = nullptr;
+    const void* last = nullptr;
+    bool operator==(const TrackKey& other) const {
+      return track == other.track && count == other.count && first == other.first &&
+             last == other.last;
+    }
+  };
+  static TrackKey keyOf(const Track& track);
+
+  std::vector<double> mX, mY;  // projected points of the current frame (exact drawing)
   GraphLabels mLabels;
+  FrameFacts mFacts;
+  TrackGraphSeries mSeries;
+  TrackLevels mLevels[2];  // flat, with heights
+  TrackKey mLevelsKey[2];
+
+  cairo_surface_t* mLayer = nullptr;
+  struct LayerKey {
+    TrackKey track;
+    bool heights = false, waypoints = false, direct = false;
+    int markA = -1, markB = -1;
+    int width = 0, height = 0;
+  } mLayerKey;
+  CanvasMapping mLayerMapping;
 };

@@ -1,0 +1,30 @@
+// Small pieces shared by the drawings of the track canvas and the graph.
+#pragma once
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace track_drawing {
+
+constexpr int kStrokePiece = 128;  // long paths are stroked in pieces
+constexpr double kPi = 3.141592653589793;
+
+inline bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+
+inline void circle(cairo_t* cr, double x, double y, double radius) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x, y, radius, 0, 2 * kPi);
+}
+
+inline void dot(cairo_t* cr, double x, double y, double radius, double r, double g, double b,
+                double ringR, double ringG, double ringB) {
+  cairo_new_path(cr);
+  circle(cr, x, y, radius);
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, ringR, ringG, ringB);
+  cairo_stroke(cr);
+}
+
+}  // namespace track_drawing

@@ -1,0 +1,182 @@
+// The statistics graph: the profile of one or two value series along the
+// track, with the cursor line and the value labels.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "AppText.h"
+#include "Track.h"
+#include "TrackDrawingParts.h"
+#include "TrackRenderer.h"
+
+namespace {
+
+// A value that is not a number (a point without a height) reads "-".
+std::string formatHeight(double metres) {
+  if (!std::isfinite(metres)) return "- m";
+  char text[64];
+  snprintf(text, sizeof text, "%.0f m", metres);
+  return text;
+}
+
+std::string formatSpeed(double kmh) {
+  if (!std::isfinite(kmh)) return "- km/h";
+  char text[64];
+  snprintf(text, sizeof text, "%.1f km/h", kmh);
+  return text;
+}
+
+double textWidth(cairo_t* cr, const std::string& text) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  return extents.width;
+}
+
+void drawGraphLabel(cairo_t* cr, const std::string& text, double x, double y, double width,
+                    double height) {
+  const double tw = textWidth(cr, text);
+  x = std::clamp(x, 4.0, std::max(4.0, width - tw - 10));
+  y = std::clamp(y, 13.0, std::max(13.0, height - 5));
+  cairo_rectangle(cr, x - 3, y - 12, tw + 6, 16);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.88);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.12, 0.13, 0.14);
+  cairo_move_to(cr, x, y);
+  cairo_show_text(cr, text.c_str());
+}
+
+}  // namespace
+
+template <typename X, typename Y>
+void TrackRenderer::graphPolyline(cairo_t* cr, const GraphPyramid& series, X gx, Y gy,
+                                  bool startWithLine) const {
+  const long n = series.size();
+  bool penDown = startWithLine;
+  auto point = [&](long i) {
+    if (penDown) {
+      cairo_line_to(cr, gx(i), gy(i));
+    } else {
+      cairo_move_to(cr, gx(i), gy(i));
+      penDown = true;
+    }
+  };
+  // Points without a value are passed over; the curve goes on from the
+  // last one with a value.
+  const bool columns = gx(n - 1) > gx(0);
+  if (exact || !columns) {
+    for (long i = 0; i < n; ++i) {
+      if (std::isfinite(series.value(i))) point(i);
+    }
+    return;
+  }
+  // Per pixel column the line passes through its first point, its lowest
+  // and highest (in the order they come) and its last: every point between
+  // lies on what those draw. The pyramid finds them without visiting the
+  // points, and the columns' ends come from the inverse of gx.
+  const double first = gx(0), perPoint = (gx(n - 1) - first) / static_cast<double>(n - 1);
+  long i = 0;
+  while (i < n) {
+    const double column = std::floor(gx(i));
+    long last = static_cast<long>((column + 1 - first) / perPoint);
+    last = std::clamp(last, i, n - 1);
+    while (last + 1 < n && std::floor(gx(last + 1)) <= column) ++last;
+    while (last > i && std::floor(gx(last)) > column) --last;
+    const GraphPyramid::Extremes e = series.extremes(i, last);
+    if (e.first >= 0) {
+      const long order[4] = {e.first, std::min(e.lowest, e.highest),
+                             std::max(e.lowest, e.highest), e.last};
+      long previous = -1;
+      for (long index : order) {
+        if (index == previous) continue;
+        point(index);
+        previous = index;
+      }
+    }
+    i = last + 1;
+  }
+}
+
+void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double height,
+                                         const Track& track, StatisticMode mode, int cursor) {
+  const long n = track.getWayPointCount();
+  if (n < 1) return;
+  cairo_set_source_rgb(cr, 0.98, 0.98, 0.98);
+  cairo_paint(cr);
+  cairo_set_line_width(cr, 2);
+  cairo_set_source_rgb(cr, 0.86, 0.88, 0.90);
+  for (double y = 20; y < height; y += 25) {
+    cairo_move_to(cr, 0, y);
+    cairo_line_to(cr, width, y);
+  }
+  cairo_stroke(cr);
+
+  const bool speedPrimary = mode == StatisticMode::Speed;
+  const bool both = mode == StatisticMode::HeightAndSpeed;
+  const GraphPyramid& primary =
+      mSeries.series(track, speedPrimary ? GraphValue::Speed : GraphValue::Height);
+  const double minP = primary.minimum(), maxP = primary.maximum();
+  const double spanP = std::max(1.0, maxP - minP);
+  auto gx = [&](long i) { return 12 + (width - 24) * i / std::max(1L, n - 1); };
+  auto gy = [&](double v, double min, double span) {
+    return (height - 12) - (v - min) * (height - 24) / span;
+  };
+
+  cairo_move_to(cr, 12, height - 12);
+  graphPolyline(cr, primary, gx, [&](long i) { return gy(primary.value(i), minP, spanP); }, true);
+  cairo_set_source_rgb(cr, 0.12, 0.42, 0.68);
+  cairo_set_line_width(cr, 2);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // no miter spikes where the curve turns back
+  cairo_stroke(cr);
+
+  double minS = 0, maxS = 0, spanS = 1;
+  const GraphPyramid* secondary = nullptr;
+  if (both) {
+    secondary = &mSeries.series(track, GraphValue::Speed);
+    minS = secondary->minimum();
+    maxS = secondary->maximum();
+    spanS = std::max(1.0, maxS - minS);
+    graphPolyline(cr, *secondary, gx,
+                  [&](long i) { return gy(secondary->value(i), minS, spanS); }, false);
+    cairo_set_source_rgb(cr, 0.82, 0.30, 0.12);
+    cairo_set_line_width(cr, 2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // no miter spikes where the curve turns back
+    cairo_stroke(cr);
+  }
+
+  cairo_save(cr);
+  cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 11);
+  auto format = [speedPrimary](double v) { return speedPrimary ? formatSpeed(v) : formatHeight(v); };
+  mLabels.maximumText = std::string(_("Max: ")) + format(maxP);
+  if (both) mLabels.maximumText += " / " + formatSpeed(maxS);
+  mLabels.maximumX = 7;
+  mLabels.maximumY = 14;
+  mLabels.cursorText.clear();
+
+  if (cursor >= 0 && cursor < n) {
+    const double cx = gx(cursor);
+    cairo_move_to(cr, cx, 0);
+    cairo_line_to(cr, cx, height);
+    cairo_set_source_rgb(cr, 0.90, 0.55, 0.05);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    // A point without a value has its label at the bottom line.
+    const double value = primary.value(cursor);
+    const double cursorY = std::isfinite(value) ? gy(value, minP, spanP) : height - 12;
+    mLabels.cursorText = format(value);
+    if (both) mLabels.cursorText += " / " + formatSpeed(secondary->value(cursor));
+    const double tw = textWidth(cr, mLabels.cursorText);
+    mLabels.cursorX = width > tw + cx + 14 ? cx + 7 : cx - tw - 7;
+    mLabels.cursorY = cursorY - 6;
+    // Keep the cursor label from covering the maximum.
+    const double maximumRight = textWidth(cr, mLabels.maximumText) + 7 + 3;
+    const double cursorLeft = std::clamp(mLabels.cursorX, 4.0, std::max(4.0, width - tw - 10)) - 3;
+    const double cursorTop = std::clamp(mLabels.cursorY, 13.0, std::max(13.0, height - 5)) - 12;
+    if (maximumRight > cursorLeft && cursorTop < 18) mLabels.cursorY = 32;
+  }
+  drawGraphLabel(cr, mLabels.maximumText, mLabels.maximumX, mLabels.maximumY, width, height);
+  if (!mLabels.cursorText.empty()) {
+    drawGraphLabel(cr, mLabels.cursorText, mLabels.cursorX, mLabels.cursorY, width, height);
+  }
+  cairo_restore(cr);
+}

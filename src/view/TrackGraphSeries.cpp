@@ -1,0 +1,49 @@
+#include "TrackGraphSeries.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Track.h"
+#include "TrackRenderer.h"
+#include "WayPoint.h"
+
+double TrackGraphSeries::valueAt(const Track& track, long index, GraphValue value) {
+  switch (value) {
+    case GraphValue::Height: {
+      const WayPoint* point = track.getWayPoint(index);
+      return point->hasElevation() ? point->getElevation()
+                                   : std::numeric_limits<double>::quiet_NaN();
+    }
+    case GraphValue::Speed:
+      return TrackRenderer::speedAt(track, index);
+    case GraphValue::Count:
+      break;
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+void TrackGraphSeries::forget() {
+  mTrack = nullptr;
+  for (auto& series : mSeries) series.reset();
+}
+
+const GraphPyramid& TrackGraphSeries::series(const Track& track, GraphValue value) {
+  const long n = track.getWayPointCount();
+  const void* first = n > 0 ? track.getWayPoint(0) : nullptr;
+  const void* last = n > 0 ? track.getWayPoint(n - 1) : nullptr;
+  if (&track != mTrack || n != mCount || first != mFirst || last != mLast) {
+    forget();
+    mTrack = &track;
+    mCount = n;
+    mFirst = first;
+    mLast = last;
+  }
+  std::unique_ptr<GraphPyramid>& slot = mSeries[static_cast<size_t>(value)];
+  if (!slot) {
+    std::vector<double> values(n);
+    for (long i = 0; i < n; ++i) values[i] = valueAt(track, i, value);
+    slot = std::make_unique<GraphPyramid>(std::move(values));
+  }
+  return *slot;
+}
