@@ -63,7 +63,11 @@ void TrackLevels::build(const Track& track, bool heights) {
     if (s > 0) smallest = std::min(smallest, s);
   }
   mLevels.push_back(makeLevel(finite, significance, -1));  // every point
-  if (largest <= 0) return;
+  if (largest <= 0) {
+    // All points lie on the line between the ends.
+    if (finite.size() > 2) mLevels.push_back(makeLevel(finite, significance, 0));
+    return;
+  }
   std::vector<double> tolerances;
   for (double t = largest; t >= smallest / 2 && tolerances.size() < kMostHalvings; t /= 2) {
     tolerances.push_back(t);
