@@ -96,10 +96,10 @@ void TrackRenderer::graphPolyline(cairo_t* cr, const GraphPyramid& series, X gx,
   }
 }
 
-void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double height,
-                                         const Track& track, StatisticMode mode, int cursor) {
+// Background, grid and the curves of the mode.
+void TrackRenderer::drawGraphCurves(cairo_t* cr, double width, double height, const Track& track,
+                                    StatisticMode mode) {
   const long n = track.getWayPointCount();
-  if (n < 1) return;
   cairo_set_source_rgb(cr, 0.98, 0.98, 0.98);
   cairo_paint(cr);
   cairo_set_line_width(cr, 2);
@@ -111,16 +111,13 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   cairo_stroke(cr);
 
   const bool speedPrimary = mode == StatisticMode::Speed;
-  const bool both = mode == StatisticMode::HeightAndSpeed;
   const GraphPyramid& primary =
       mSeries.series(track, speedPrimary ? GraphValue::Speed : GraphValue::Height);
-  const double minP = primary.minimum(), maxP = primary.maximum();
-  const double spanP = std::max(1.0, maxP - minP);
+  const double minP = primary.minimum(), spanP = std::max(1.0, primary.maximum() - minP);
   auto gx = [&](long i) { return 12 + (width - 24) * i / std::max(1L, n - 1); };
   auto gy = [&](double v, double min, double span) {
     return (height - 12) - (v - min) * (height - 24) / span;
   };
-
   cairo_move_to(cr, 12, height - 12);
   graphPolyline(cr, primary, gx, [&](long i) { return gy(primary.value(i), minP, spanP); }, true);
   cairo_set_source_rgb(cr, 0.12, 0.42, 0.68);
@@ -128,20 +125,72 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // no miter spikes where the curve turns back
   cairo_stroke(cr);
 
-  double minS = 0, maxS = 0, spanS = 1;
-  const GraphPyramid* secondary = nullptr;
-  if (both) {
-    secondary = &mSeries.series(track, GraphValue::Speed);
-    minS = secondary->minimum();
-    maxS = secondary->maximum();
-    spanS = std::max(1.0, maxS - minS);
-    graphPolyline(cr, *secondary, gx,
-                  [&](long i) { return gy(secondary->value(i), minS, spanS); }, false);
+  if (mode == StatisticMode::HeightAndSpeed) {
+    const GraphPyramid& speed = mSeries.series(track, GraphValue::Speed);
+    const double minS = speed.minimum(), spanS = std::max(1.0, speed.maximum() - minS);
+    graphPolyline(cr, speed, gx, [&](long i) { return gy(speed.value(i), minS, spanS); }, false);
     cairo_set_source_rgb(cr, 0.82, 0.30, 0.12);
     cairo_set_line_width(cr, 2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // no miter spikes where the curve turns back
     cairo_stroke(cr);
   }
+}
+
+void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double height,
+                                         const Track& track, StatisticMode mode, int cursor) {
+  const long n = track.getWayPointCount();
+  if (n < 1) return;
+  // The curves are drawn once for the track, the mode and the size; the
+  // cursor moves over them.
+  const int w = static_cast<int>(std::ceil(width)), h = static_cast<int>(std::ceil(height));
+  const TrackKey key = keyOf(track);
+  bool kept = false;
+  if (!exact && w > 0 && h > 0) {
+    if (mGraphValid && key == mGraphTrack && mode == mGraphMode && w == mGraphWidth &&
+        h == mGraphHeight) {
+      kept = true;
+    } else {
+      if (mGraph && (w != mGraphWidth || h != mGraphHeight)) {
+        cairo_surface_destroy(mGraph);
+        mGraph = nullptr;
+      }
+      if (!mGraph) mGraph = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+      mGraphValid = false;
+      if (cairo_surface_status(mGraph) == CAIRO_STATUS_SUCCESS) {
+        cairo_t* graph = cairo_create(mGraph);
+        drawGraphCurves(graph, width, height, track, mode);
+        cairo_destroy(graph);
+        cairo_surface_flush(mGraph);
+        mGraphValid = kept = true;
+        mGraphTrack = key;
+        mGraphMode = mode;
+        mGraphWidth = w;
+        mGraphHeight = h;
+      }
+    }
+  }
+  if (kept) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, mGraph, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  } else {
+    drawGraphCurves(cr, width, height, track, mode);
+  }
+
+  const bool speedPrimary = mode == StatisticMode::Speed;
+  const bool both = mode == StatisticMode::HeightAndSpeed;
+  const GraphPyramid& primary =
+      mSeries.series(track, speedPrimary ? GraphValue::Speed : GraphValue::Height);
+  const GraphPyramid* secondary = both ? &mSeries.series(track, GraphValue::Speed) : nullptr;
+  const double minP = primary.minimum(), maxP = primary.maximum();
+  const double spanP = std::max(1.0, maxP - minP);
+  const double maxS = secondary ? secondary->maximum() : 0;
+  auto gx = [&](long i) { return 12 + (width - 24) * i / std::max(1L, n - 1); };
+  auto gy = [&](double v, double min, double span) {
+    return (height - 12) - (v - min) * (height - 24) / span;
+  };
 
   cairo_save(cr);
   cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);

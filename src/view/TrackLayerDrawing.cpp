@@ -26,19 +26,11 @@ const TrackLevels& TrackRenderer::levelsFor(const Track& track, bool heights) {
     mLevels[which].build(track, heights);
     mLevelsKey[which] = key;
   }
+  // Only the track drawn now is known: the other kind of levels, made for
+  // an earlier track, might otherwise be taken for a new track that came to
+  // lie where that one lay in memory.
+  if (!(mLevelsKey[1 - which] == key)) mLevelsKey[1 - which] = TrackKey{};
   return mLevels[which];
-}
-
-bool TrackRenderer::layerFits(const TrackScene& scene, const CanvasMapping& mapping, int width,
-                              int height) const {
-  if (!mLayer) return false;
-  const LayerKey& k = mLayerKey;
-  return k.track == keyOf(*scene.track) && k.heights == scene.showHeight &&
-         k.waypoints == scene.showWaypoints && k.direct == scene.showDirect &&
-         k.markA == scene.markA && k.markB == scene.markB && k.width == width &&
-         k.height == height && mapping.sameButPan(mLayerMapping) &&
-         std::fabs(mapping.panX - mLayerMapping.panX) <= kLayerReach * width &&
-         std::fabs(mapping.panY - mLayerMapping.panY) <= kLayerReach * height;
 }
 
 void TrackRenderer::drawKeptTrack(cairo_t* cr, double width, double height,
@@ -54,43 +46,66 @@ void TrackRenderer::drawKeptTrack(cairo_t* cr, double width, double height,
                               levels.baseElevation());
   const int w = static_cast<int>(std::ceil(width)), h = static_cast<int>(std::ceil(height));
   if (w <= 0 || h <= 0) return;
-  if (!layerFits(scene, mapping, w, h)) {
-    mFacts.layerRedrawn = true;
-    if (!mLayer || mLayerKey.width != w || mLayerKey.height != h) {
-      if (mLayer) cairo_surface_destroy(mLayer);
-      mLayer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3 * w, 3 * h);
-    }
-    mLayerKey = LayerKey{};
-    if (cairo_surface_status(mLayer) != CAIRO_STATUS_SUCCESS) {
-      // No memory for the image: straight onto the canvas.
-      cairo_surface_destroy(mLayer);
-      mLayer = nullptr;
-      drawLayer(cr, scene, view, mapping, Area{0, 0, width, height});
-      drawOnTop(cr, scene, view);
-      return;
-    }
-    cairo_t* layer = cairo_create(mLayer);
-    cairo_set_operator(layer, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(layer);
-    cairo_set_operator(layer, CAIRO_OPERATOR_OVER);
-    cairo_translate(layer, w, h);
-    drawLayer(layer, scene, view, mapping, Area{-1.0 * w, -1.0 * h, 2.0 * w, 2.0 * h});
-    cairo_destroy(layer);
-    cairo_surface_flush(mLayer);
-    mLayerKey.track = keyOf(track);
-    mLayerKey.heights = scene.showHeight;
-    mLayerKey.waypoints = scene.showWaypoints;
-    mLayerKey.direct = scene.showDirect;
-    mLayerKey.markA = scene.markA;
-    mLayerKey.markB = scene.markB;
-    mLayerKey.width = w;
-    mLayerKey.height = h;
-    mLayerMapping = mapping;
+  LayerKey key;
+  key.track = keyOf(track);
+  key.heights = scene.showHeight;
+  key.waypoints = scene.showWaypoints;
+  key.direct = scene.showDirect;
+  key.markA = scene.markA;
+  key.markB = scene.markB;
+  key.width = w;
+  key.height = h;
+
+  const bool imageFits = mLayerValid && key == mLayerKey && mapping.sameButPan(mLayerMapping) &&
+                         std::fabs(mapping.panX - mLayerMapping.panX) <= kLayerReach * w &&
+                         std::fabs(mapping.panY - mLayerMapping.panY) <= kLayerReach * h;
+  const bool settled = mLastValid && key == mLastKey && mapping.sameButPan(mLastMapping);
+  mLastValid = true;
+  mLastKey = key;
+  mLastMapping = mapping;
+  if (imageFits) {
+    mFacts.kind = TrackFrame::ImageMoved;
+  } else if (settled && makeLayer(scene, view, mapping, key)) {
+    mFacts.kind = TrackFrame::ImageMade;
+  } else {
+    // The view changes from frame to frame (zoom, turn): the part in view
+    // only, straight onto the canvas.
+    drawLayer(cr, scene, view, mapping, Area{0, 0, width, height});
+    drawOnTop(cr, scene, view);
+    return;
   }
   cairo_set_source_surface(cr, mLayer, -w + (mapping.panX - mLayerMapping.panX),
                            -h + (mapping.panY - mLayerMapping.panY));
   cairo_paint(cr);
   drawOnTop(cr, scene, view);
+}
+
+bool TrackRenderer::makeLayer(const TrackScene& scene, const ViewProjection& view,
+                              const CanvasMapping& mapping, const LayerKey& key) {
+  const int w = key.width, h = key.height;
+  mLayerValid = false;
+  if (!mLayer || mLayerKey.width != w || mLayerKey.height != h) {
+    if (mLayer) cairo_surface_destroy(mLayer);
+    mLayer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3 * w, 3 * h);
+  }
+  if (cairo_surface_status(mLayer) != CAIRO_STATUS_SUCCESS) {
+    // No memory for the image: every frame straight onto the canvas.
+    cairo_surface_destroy(mLayer);
+    mLayer = nullptr;
+    return false;
+  }
+  mLayerKey = key;
+  cairo_t* layer = cairo_create(mLayer);
+  cairo_set_operator(layer, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(layer);
+  cairo_set_operator(layer, CAIRO_OPERATOR_OVER);
+  cairo_translate(layer, w, h);
+  drawLayer(layer, scene, view, mapping, Area{-1.0 * w, -1.0 * h, 2.0 * w, 2.0 * h});
+  cairo_destroy(layer);
+  cairo_surface_flush(mLayer);
+  mLayerMapping = mapping;
+  mLayerValid = true;
+  return true;
 }
 
 // Appends the line through the level's points at positions from..to,

@@ -33,6 +33,7 @@ double TrackRenderer::speedAt(const Track& track, long index) {
 
 TrackRenderer::~TrackRenderer() {
   if (mLayer) cairo_surface_destroy(mLayer);
+  if (mGraph) cairo_surface_destroy(mGraph);
 }
 
 double TrackRenderer::drawnElevation(const Track& track, long index, bool heights, double base) {
@@ -53,7 +54,9 @@ TrackRenderer::TrackKey TrackRenderer::keyOf(const Track& track) {
 void TrackRenderer::forgetTrack() {
   mSeries.forget();
   for (TrackKey& key : mLevelsKey) key = TrackKey{};
-  mLayerKey.track = TrackKey{};
+  mLayerValid = false;
+  mLastValid = false;
+  mGraphValid = false;
 }
 
 void TrackRenderer::projectPoints(const TrackScene& scene, const ViewProjection& view) {

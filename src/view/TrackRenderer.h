@@ -97,9 +97,14 @@ class TrackRenderer {
   void forgetTrack();
 
   // What the last drawTrackCanvas did, for tests and benchmarks.
+  enum class TrackFrame {
+    Direct,      // drawn straight onto the canvas (the view changes)
+    ImageMade,   // the view stayed: the kept image was made and shown
+    ImageMoved,  // the kept image was shown, moved by the pan
+  };
   struct FrameFacts {
-    bool layerRedrawn = false;  // the kept image was made anew
-    long linePoints = 0;        // points of the level the line was drawn from
+    TrackFrame kind = TrackFrame::Direct;
+    long linePoints = 0;  // points of the level the line was drawn from (0: not drawn)
   };
   const FrameFacts& lastFrame() const { return mFacts; }
 
@@ -126,12 +131,15 @@ class TrackRenderer {
   void drawLayer(cairo_t* cr, const TrackScene& scene, const ViewProjection& view,
                  const CanvasMapping& mapping, const Area& area);
   void drawOnTop(cairo_t* cr, const TrackScene& scene, const ViewProjection& view);
+  struct LayerKey;
+  bool makeLayer(const TrackScene& scene, const ViewProjection& view,
+                 const CanvasMapping& mapping, const LayerKey& key);
+  void drawGraphCurves(cairo_t* cr, double width, double height, const Track& track,
+                       StatisticMode mode);
   void appendLine(cairo_t* cr, const TrackLevels& levels, const TrackLevels::Level& level,
                   long from, long to, const CanvasMapping& mapping, const Area& area,
                   double margin, bool& penDown, double& lastX, double& lastY,
                   long& segments) const;
-  bool layerFits(const TrackScene& scene, const CanvasMapping& mapping, int width,
-                 int height) const;
 
   // Which track something was prepared for.
   struct TrackKey {
@@ -153,12 +161,34 @@ class TrackRenderer {
   TrackLevels mLevels[2];  // flat, with heights
   TrackKey mLevelsKey[2];
 
-  cairo_surface_t* mLayer = nullptr;
+  // What the track's own drawing depends on, besides the view.
   struct LayerKey {
     TrackKey track;
     bool heights = false, waypoints = false, direct = false;
     int markA = -1, markB = -1;
     int width = 0, height = 0;
-  } mLayerKey;
+    bool operator==(const LayerKey& o) const {
+      return track == o.track && heights == o.heights && waypoints == o.waypoints &&
+             direct == o.direct && markA == o.markA && markB == o.markB && width == o.width &&
+             height == o.height;
+    }
+  };
+  cairo_surface_t* mLayer = nullptr;  // 3W x 3H
+  bool mLayerValid = false;
+  LayerKey mLayerKey;
   CanvasMapping mLayerMapping;
+  // The frame before: while the view keeps changing, the track is drawn
+  // straight onto the canvas; once a frame shows the same view (moved at
+  // most), the image is made.
+  bool mLastValid = false;
+  LayerKey mLastKey;
+  CanvasMapping mLastMapping;
+
+  // The graph's background, grid and curves, kept while the track, the
+  // mode and the size stay; the cursor and the labels go on top.
+  cairo_surface_t* mGraph = nullptr;
+  bool mGraphValid = false;
+  TrackKey mGraphTrack;
+  StatisticMode mGraphMode = StatisticMode::Height;
+  int mGraphWidth = 0, mGraphHeight = 0;
 };

@@ -160,12 +160,44 @@ TEST_P(RealTrackPictures, FastDrawingMatchesTheExactOne) {
   exact.save(::testing::TempDir() + "real-" + name + "-exact.png");
   fast.save(::testing::TempDir() + "real-" + name + "-fast.png");
 
-  EXPECT_TRUE(renderer.lastFrame().layerRedrawn);
+  EXPECT_EQ(renderer.lastFrame().kind, TrackRenderer::TrackFrame::Direct);
   const auto [count, largest] = difference(exact, fast);
   EXPECT_LT(count, kW * kH / 500) << name << ": largest difference " << largest;
   const long inkExact = inked(exact), inkFast = inked(fast);
   EXPECT_GT(inkExact, 200) << name << ": the view shows the track";
   EXPECT_NEAR(inkFast, inkExact, inkExact / 50 + 20) << name;
+
+  // The same view once more: now through the kept image.
+  Canvas kept(kW, kH);
+  renderer.drawTrackCanvas(kept.cr, kW, kH, scene, ViewProjection(view));
+  EXPECT_EQ(renderer.lastFrame().kind, TrackRenderer::TrackFrame::ImageMade);
+  const auto [keptCount, keptLargest] = difference(exact, kept);
+  EXPECT_LT(keptCount, kW * kH / 500) << name << " (kept image): largest difference " << keptLargest;
+
+  // The graph, its curves kept from a frame with the cursor elsewhere.
+  Canvas graphExact(kW, 130), graphFast(kW, 130);
+  renderer.exact = true;
+  renderer.drawStatisticsCanvas(graphExact.cr, kW, 130, *track, StatisticMode::HeightAndSpeed,
+                                scene.cursor);
+  renderer.exact = false;
+  renderer.drawStatisticsCanvas(graphFast.cr, kW, 130, *track, StatisticMode::HeightAndSpeed,
+                                static_cast<int>(n - 1));
+  renderer.drawStatisticsCanvas(graphFast.cr, kW, 130, *track, StatisticMode::HeightAndSpeed,
+                                scene.cursor);
+  graphFast.save(::testing::TempDir() + "real-" + name + "-graph.png");
+  long graphDiffering = 0;
+  for (int y = 0; y < 130; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const auto p = graphExact.at(x, y), q = graphFast.at(x, y);
+      if (std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 32) {
+        ++graphDiffering;
+      }
+    }
+  }
+  EXPECT_LT(graphDiffering, kW * 130 / 20) << name << ": graph";
+  const auto oldCursor = graphFast.at(kW - 12, 60);
+  EXPECT_FALSE(near(oldCursor, 230, 140, 13, 30))
+      << "the cursor line of the frame before is gone " << describe(oldCursor);
   if (v.zoom == 1 && n > 5000) {
     EXPECT_LT(renderer.lastFrame().linePoints, n / 2)
         << name << ": the whole track in view is drawn from a coarser level";
@@ -215,8 +247,10 @@ cairo_surface_t* solidFlag() {
 
 // Panning moves the kept image instead of drawing the track again: the
 // picture equals the exact drawing at the new pan, the cursor and the flags
-// stand exactly on their points. A pan beyond the image's margin, a zoom,
-// a turn, other options or markers make it anew; the cursor does not.
+// stand exactly on their points. While the view changes (zoom, turn, other
+// options or markers) the track is drawn straight onto the canvas; the
+// first frame with the same view makes the image, as does a pan beyond
+// its margin. The cursor moves over the image.
 TEST(TrackDrawingDetail, PanningMovesTheKeptImage) {
   const auto track = longTrack();
   cairo_surface_t* flag = solidFlag();
@@ -231,18 +265,21 @@ TEST(TrackDrawingDetail, PanningMovesTheKeptImage) {
   centreOn(view, *track, 1500, false);
   TrackRenderer renderer;
   Canvas first(kW, kH);
+  using Frame = TrackRenderer::TrackFrame;
   renderer.drawTrackCanvas(first.cr, kW, kH, scene, ViewProjection(view));
-  EXPECT_TRUE(renderer.lastFrame().layerRedrawn) << "the first frame makes the image";
+  EXPECT_EQ(renderer.lastFrame().kind, Frame::Direct) << "a new view is drawn straight away";
 
   struct Step {
     const char* what;
     double panX, panY;
-    bool redrawn;
+    Frame kind;
   };
-  const Step steps[] = {{"pan right and up", 37, -21, false},
-                        {"pan to the far left, within the margin", -0.8 * kW, 0, false},
-                        {"pan beyond the margin", -0.8 * kW - 1, 0, true},
-                        {"pan back", 5, 9, true}};
+  const Step steps[] = {{"the same view again", 0, 0, Frame::ImageMade},
+                        {"pan right and up", 37, -21, Frame::ImageMoved},
+                        {"pan to the far left, within the margin", -0.8 * kW, 0, Frame::ImageMoved},
+                        {"pan beyond the margin", -0.8 * kW - 1, 0, Frame::ImageMade},
+                        {"pan back", 5, 9, Frame::ImageMade},
+                        {"pan a little", 9, 9, Frame::ImageMoved}};
   for (const Step& step : steps) {
     ViewParameters moved = view;
     moved.panX += step.panX;
@@ -250,7 +287,7 @@ TEST(TrackDrawingDetail, PanningMovesTheKeptImage) {
     Canvas fast(kW, kH), exact(kW, kH);
     renderer.exact = false;
     renderer.drawTrackCanvas(fast.cr, kW, kH, scene, ViewProjection(moved));
-    EXPECT_EQ(renderer.lastFrame().layerRedrawn, step.redrawn) << step.what;
+    EXPECT_EQ(renderer.lastFrame().kind, step.kind) << step.what;
     TrackRenderer reference;
     reference.exact = true;
     reference.drawTrackCanvas(exact.cr, kW, kH, scene, ViewProjection(moved));
@@ -282,26 +319,28 @@ TEST(TrackDrawingDetail, PanningMovesTheKeptImage) {
   struct Change {
     const char* what;
     std::function<void(TrackScene&, ViewParameters&)> apply;
-    bool redrawn;
+    Frame kind;
   };
   const Change changes[] = {
-      {"cursor moved", [](TrackScene& s, ViewParameters&) { s.cursor = 1700; }, false},
-      {"free cursor", [](TrackScene& s, ViewParameters&) { s.freeCursorMode = true; }, false},
-      {"zoom", [](TrackScene&, ViewParameters& v) { v.zoom = 4.5; }, true},
-      {"turn", [](TrackScene&, ViewParameters& v) { v.angleZ = 10; }, true},
-      {"follow direction", [](TrackScene&, ViewParameters& v) { v.rotation = 0.1; }, true},
-      {"marker B", [](TrackScene& s, ViewParameters&) { s.markB = 2000; }, true},
-      {"dots", [](TrackScene& s, ViewParameters&) { s.showWaypoints = true; }, true},
-      {"height curtain", [](TrackScene& s, ViewParameters&) { s.showHeight = true; }, true},
-      {"direct line", [](TrackScene& s, ViewParameters&) { s.showDirect = true; }, true},
+      {"cursor moved", [](TrackScene& s, ViewParameters&) { s.cursor = 1700; }, Frame::ImageMoved},
+      {"free cursor", [](TrackScene& s, ViewParameters&) { s.freeCursorMode = true; }, Frame::ImageMoved},
+      {"zoom", [](TrackScene&, ViewParameters& v) { v.zoom = 4.5; }, Frame::Direct},
+      {"turn", [](TrackScene&, ViewParameters& v) { v.angleZ = 10; }, Frame::Direct},
+      {"follow direction", [](TrackScene&, ViewParameters& v) { v.rotation = 0.1; }, Frame::Direct},
+      {"marker B", [](TrackScene& s, ViewParameters&) { s.markB = 2000; }, Frame::Direct},
+      {"dots", [](TrackScene& s, ViewParameters&) { s.showWaypoints = true; }, Frame::Direct},
+      {"height curtain", [](TrackScene& s, ViewParameters&) { s.showHeight = true; }, Frame::Direct},
+      {"direct line", [](TrackScene& s, ViewParameters&) { s.showDirect = true; }, Frame::Direct},
   };
   for (const Change& change : changes) {
     TrackScene changedScene = scene;
     ViewParameters changedView = moved;
     renderer.drawTrackCanvas(canvas.cr, kW, kH, scene, ViewProjection(moved));
+    renderer.drawTrackCanvas(canvas.cr, kW, kH, scene, ViewProjection(moved));
+    ASSERT_NE(renderer.lastFrame().kind, Frame::Direct) << "the view has settled";
     change.apply(changedScene, changedView);
     renderer.drawTrackCanvas(canvas.cr, kW, kH, changedScene, ViewProjection(changedView));
-    EXPECT_EQ(renderer.lastFrame().layerRedrawn, change.redrawn) << change.what;
+    EXPECT_EQ(renderer.lastFrame().kind, change.kind) << change.what;
   }
 
   // Another track of the same length is not drawn from the first one's image.
@@ -310,7 +349,7 @@ TEST(TrackDrawingDetail, PanningMovesTheKeptImage) {
   otherScene.track = other.get();
   renderer.drawTrackCanvas(canvas.cr, kW, kH, scene, ViewProjection(moved));
   renderer.drawTrackCanvas(canvas.cr, kW, kH, otherScene, ViewProjection(moved));
-  EXPECT_TRUE(renderer.lastFrame().layerRedrawn) << "another track";
+  EXPECT_EQ(renderer.lastFrame().kind, Frame::Direct) << "another track";
   cairo_surface_destroy(flag);
 }
 
