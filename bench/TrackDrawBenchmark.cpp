@@ -78,6 +78,10 @@ void BM_TrackFrame(benchmark::State& state) {
   scene.markB = static_cast<int>(state.range(0) / 2);
   scene.showWaypoints = scene.showHeight = state.range(1) != 0;
   const ViewProjection view(viewOf(*track, 520, 522));
+  // What is prepared once per track is not part of a frame.
+  renderer.drawTrackCanvas(cr, 520, 522, scene, view);
+  renderer.drawStatisticsCanvas(graphCr, 520, 130, *track, StatisticMode::HeightAndSpeed,
+                                scene.cursor);
   for (auto _ : state) {
     renderer.drawTrackCanvas(cr, 520, 522, scene, view);
     renderer.drawStatisticsCanvas(graphCr, 520, 130, *track, StatisticMode::HeightAndSpeed,
