@@ -8,6 +8,8 @@
 // - BM_TrackPanFrame: every frame pans the view by a few pixels over a map
 //   of 100k ways (its image made beforehand, as the map cache holds it);
 //   canvas and graph are drawn, as a frame after a pan does.
+// - BM_GraphCurves: the graph's curves drawn anew every frame (another
+//   mode), for 100k and 1M points.
 //
 // The benchmarks use only the renderer's drawing calls, so that the same
 // file measures older versions of the renderer.
@@ -179,6 +181,22 @@ void BM_TrackZoomTurn(benchmark::State& state) {
   }
 }
 
+// The graph drawn anew every frame (its mode changes, as a resize or
+// another mode makes it): range(0) points.
+void BM_GraphCurves(benchmark::State& state) {
+  const std::unique_ptr<Track> track = makeRecording(state.range(0));
+  Canvases c;
+  TrackRenderer renderer;
+  const int cursor = static_cast<int>(state.range(0) / 3);
+  renderer.drawStatisticsCanvas(c.graphCr, 520, 130, *track, StatisticMode::HeightAndSpeed, cursor);
+  long frame = 0;
+  for (auto _ : state) {
+    const StatisticMode mode = frame++ % 2 ? StatisticMode::Height : StatisticMode::Speed;
+    renderer.drawStatisticsCanvas(c.graphCr, 520, 130, *track, mode, cursor);
+    cairo_surface_flush(c.graph);
+  }
+}
+
 // A made-up town of `count` ways over the track's area: buildings, roads,
 // paths, forests and meadows.
 std::vector<OsmWay> makeTown(const ViewParameters& area, int count) {
@@ -270,6 +288,7 @@ BENCHMARK(BM_TrackZoomTurn)
     ->Args({100000, 16})
     ->Args({1000000, 16})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphCurves)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackPanFrame)->Args({1000000, 100000})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackFrame)
     ->Args({10000, 0})

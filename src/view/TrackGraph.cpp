@@ -45,6 +45,11 @@ void drawGraphLabel(cairo_t* cr, const std::string& text, double x, double y, do
   cairo_show_text(cr, text.c_str());
 }
 
+// The series a mode plots first (and scales the cursor's label by).
+GraphValue primaryValue(StatisticMode mode) {
+  return mode == StatisticMode::Speed ? GraphValue::Speed : GraphValue::Height;
+}
+
 }  // namespace
 
 template <typename X, typename Y>
@@ -110,9 +115,7 @@ void TrackRenderer::drawGraphCurves(cairo_t* cr, double width, double height, co
   }
   cairo_stroke(cr);
 
-  const bool speedPrimary = mode == StatisticMode::Speed;
-  const GraphPyramid& primary =
-      mSeries.series(track, speedPrimary ? GraphValue::Speed : GraphValue::Height);
+  const GraphPyramid& primary = mSeries.series(track, primaryValue(mode));
   const double minP = primary.minimum(), spanP = std::max(1.0, primary.maximum() - minP);
   auto gx = [&](long i) { return 12 + (width - 24) * i / std::max(1L, n - 1); };
   auto gy = [&](double v, double min, double span) {
@@ -182,7 +185,7 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   const bool speedPrimary = mode == StatisticMode::Speed;
   const bool both = mode == StatisticMode::HeightAndSpeed;
   const GraphPyramid& primary =
-      mSeries.series(track, speedPrimary ? GraphValue::Speed : GraphValue::Height);
+      mSeries.series(track, primaryValue(mode));
   const GraphPyramid* secondary = both ? &mSeries.series(track, GraphValue::Speed) : nullptr;
   const double minP = primary.minimum(), maxP = primary.maximum();
   const double spanP = std::max(1.0, maxP - minP);

@@ -56,9 +56,14 @@ void TrackRenderer::drawKeptTrack(cairo_t* cr, double width, double height,
   key.width = w;
   key.height = h;
 
+  // The image is moved by whole pixels only: moved by a fraction it would
+  // be resampled and blur.
+  const double moveX = mapping.panX - mLayerMapping.panX;
+  const double moveY = mapping.panY - mLayerMapping.panY;
   const bool imageFits = mLayerValid && key == mLayerKey && mapping.sameButPan(mLayerMapping) &&
-                         std::fabs(mapping.panX - mLayerMapping.panX) <= kLayerReach * w &&
-                         std::fabs(mapping.panY - mLayerMapping.panY) <= kLayerReach * h;
+                         std::fabs(moveX) <= kLayerReach * w && std::fabs(moveY) <= kLayerReach * h &&
+                         std::fabs(moveX - std::round(moveX)) < 1e-6 &&
+                         std::fabs(moveY - std::round(moveY)) < 1e-6;
   const bool settled = mLastValid && key == mLastKey && mapping.sameButPan(mLastMapping);
   mLastValid = true;
   mLastKey = key;
@@ -74,8 +79,8 @@ void TrackRenderer::drawKeptTrack(cairo_t* cr, double width, double height,
     drawOnTop(cr, scene, view);
     return;
   }
-  cairo_set_source_surface(cr, mLayer, -w + (mapping.panX - mLayerMapping.panX),
-                           -h + (mapping.panY - mLayerMapping.panY));
+  cairo_set_source_surface(cr, mLayer, -w + std::round(mapping.panX - mLayerMapping.panX),
+                           -h + std::round(mapping.panY - mLayerMapping.panY));
   cairo_paint(cr);
   drawOnTop(cr, scene, view);
 }

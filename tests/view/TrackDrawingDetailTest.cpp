@@ -279,7 +279,9 @@ TEST(TrackDrawingDetail, PanningMovesTheKeptImage) {
                         {"pan to the far left, within the margin", -0.8 * kW, 0, Frame::ImageMoved},
                         {"pan beyond the margin", -0.8 * kW - 1, 0, Frame::ImageMade},
                         {"pan back", 5, 9, Frame::ImageMade},
-                        {"pan a little", 9, 9, Frame::ImageMoved}};
+                        {"pan a little", 9, 9, Frame::ImageMoved},
+                        {"pan by half a pixel: drawn anew, not blurred", 9.5, 9, Frame::ImageMade},
+                        {"and on by whole pixels", 12.5, 9, Frame::ImageMoved}};
   for (const Step& step : steps) {
     ViewParameters moved = view;
     moved.panX += step.panX;
