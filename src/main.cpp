@@ -17,6 +17,7 @@
 #include "DeploymentRuntime.h"
 #include "EmbeddedFont.h"
 #include "StartupOptions.h"
+#include "TrackFileReader.h"
 #include "TrelvanoEngine.h"
 
 namespace fs = std::filesystem;
@@ -39,8 +40,12 @@ void loadInitialFiles(TrelvanoEngine& engine, const StartupOptions& options) {
     engine.loadInitialSample();
     engine.loadDefaultMap();
   } else {
+    // A single map file (an .osm name, or OpenStreetMap content under any
+    // name) is shown over the sample walk; every other file is a track.
     const std::string extension = fs::u8path(options.files[0]).extension().u8string();
-    if (extension == ".osm" || extension == ".xml") {
+    const TrackFileFormat format = detectTrackFileFormatOfFile(options.files[0]);
+    const bool trackContent = format != TrackFileFormat::Unknown && format != TrackFileFormat::Osm;
+    if (format == TrackFileFormat::Osm || (!trackContent && (extension == ".osm" || extension == ".xml"))) {
       engine.loadInitialSample();
       engine.loadInitialMap(options.files[0]);
     } else {

@@ -7,6 +7,8 @@
 
 #include "AppLocale.h"
 #include "GuiOpenFileDialog.h"
+#include "GuiSaveFileDialog.h"
+#include "TrackFileReader.h"
 #include "TrelvanoEngine.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +36,8 @@ void TrelvanoEngine::openDialog(const char* title, const std::string& startDir,
 
 void TrelvanoEngine::openFileDialog() {
   mOpeningMap = false;
-  openDialog("Open GPX", workingDirectory(), {".gpx"});
+  // Every track format the program reads; the reader goes by the content.
+  openDialog("Open GPX", workingDirectory(), trackFileExtensions());
 }
 
 void TrelvanoEngine::openMapDialog() {
@@ -45,6 +48,15 @@ void TrelvanoEngine::openMapDialog() {
 
 void TrelvanoEngine::handleDialogClosed(AppWindow* window, const GuiEvent& event) {
   auto* dialog = dynamic_cast<GuiFileDialog*>(event.cmd.source);
+  if (dynamic_cast<GuiSaveFileDialog*>(dialog)) {
+    if (dialog->wasAccepted()) {
+      handleSaveDialogClosed(dialog->getSelectedPath());
+    } else {
+      mSaving = SaveKind::None;
+    }
+    requestDestroy(event.window_id ? event.window_id : window->id);
+    return;
+  }
   if (dialog && dialog->wasAccepted()) {
     const std::string path = dialog->getSelectedPath();
     if (mOpeningMap) {

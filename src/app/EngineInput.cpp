@@ -3,6 +3,7 @@
 // Whatever the view does not use goes on to the window's widgets.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "GuiCairoPanel.h"
 #include "GuiComboBox.h"
@@ -62,6 +63,10 @@ void TrelvanoEngine::onEvent(AppWindow* window, GuiEvent& event) {
     shutdown();
     return;
   }
+  if (raw->type == SDL_DROPFILE || raw->type == SDL_DROPTEXT) {
+    handleDrop(window, *raw);
+    return;
+  }
   // The view's keys and mouse rules belong to the main window: what is
   // typed or clicked in a dialog stays in the dialog.
   if (window == mWindow && handleViewInput(*raw, event)) return;
@@ -87,6 +92,10 @@ void TrelvanoEngine::handleCommand(const GuiEvent& event) {
       default:
         break;
     }
+    return;
+  }
+  if (event.cmd.cmd_id == GUI_CMD_MENU) {
+    handleMenuCommand(source);
     return;
   }
   if (event.cmd.cmd_id != GUI_CMD_BUTTON) return;
@@ -124,6 +133,10 @@ bool TrelvanoEngine::handleKey(const SDL_KeyboardEvent& key) {
   const int step = ctrl ? 10 : 1;
   if (code == SDLK_o && ctrl) {
     openFileDialog();
+  } else if (code == SDLK_s && ctrl) {
+    openSaveSectionDialog();
+  } else if (code == SDLK_e && ctrl) {
+    openSaveViewDialog();
   } else if (code == SDLK_PLUS || code == SDLK_KP_PLUS || code == SDLK_EQUALS) {
     // On keyboards where "+" is Shift with the "=" key, SDL reports that
     // key: it zooms in as well.
@@ -173,6 +186,15 @@ bool TrelvanoEngine::handleKey(const SDL_KeyboardEvent& key) {
 }
 
 bool TrelvanoEngine::handleViewInput(const SDL_Event& raw, GuiEvent& event) {
+  // An open popup (the canvas's context menu, a drop-down) takes the
+  // pointer and the keys, also where it lies over the view: the window
+  // closes it on a press elsewhere.
+  if (mWindow && mWindow->main_window && !mWindow->main_window->popups.empty() &&
+      (raw.type == SDL_KEYDOWN || raw.type == SDL_MOUSEBUTTONDOWN ||
+       raw.type == SDL_MOUSEBUTTONUP || raw.type == SDL_MOUSEMOTION)) {
+    mDragging = false;
+    return false;
+  }
   switch (raw.type) {
     case SDL_KEYDOWN:
       if (angleInputFocused()) {
@@ -214,6 +236,7 @@ bool TrelvanoEngine::handleViewInput(const SDL_Event& raw, GuiEvent& event) {
           centerOnCursor();
         } else if (raw.button.button == SDL_BUTTON_RIGHT) {
           mDragging = true;
+          mDragMoved = false;
           mDragX = px;
           mDragY = py;
         }
@@ -231,10 +254,18 @@ bool TrelvanoEngine::handleViewInput(const SDL_Event& raw, GuiEvent& event) {
       return false;
     }
     case SDL_MOUSEBUTTONUP:
-      if (raw.button.button == SDL_BUTTON_RIGHT) mDragging = false;
+      if (raw.button.button == SDL_BUTTON_RIGHT && mDragging) {
+        mDragging = false;
+        // A right click that did not move the view opens the context menu.
+        if (!mDragMoved && inside(mCanvas, raw.button.x, raw.button.y)) {
+          openCanvasMenu(raw.button.x, raw.button.y);
+          return true;
+        }
+      }
       return false;
     case SDL_MOUSEMOTION:
       if (!mDragging) return false;
+      if (std::abs(raw.motion.x - mDragX) + std::abs(raw.motion.y - mDragY) > 0) mDragMoved = true;
       mPanX += raw.motion.x - mDragX;
       mPanY += raw.motion.y - mDragY;
       mDragX = raw.motion.x;

@@ -15,6 +15,7 @@
 #include "GuiComboBox.h"
 #include "GuiLabel.h"
 #include "Track.h"
+#include "TrackFileReader.h"
 #include "TrelvanoEngine.h"
 
 namespace fs = std::filesystem;
@@ -37,8 +38,24 @@ void TrelvanoEngine::loadFile(const std::string& path) {
       return;
     }
     // A file that yields no track leaves the shown document and its map
-    // alone: the map search below belongs to the new track only.
-    if (!adoptGpx(std::unique_ptr<Gpx>(AnalyzeXmlFile(path.c_str())), path)) return;
+    // alone: the map search below belongs to the new track only. The
+    // reader is chosen by the file's content.
+    TrackReadResult read = loadTrackFile(path);
+    if (!read.gpx) {
+      setStatus(std::string(_("Could not open ")) + fileNameOf(path) + ": " + read.message);
+      return;
+    }
+    if (!adoptGpx(std::move(read.gpx), path)) return;
+    // A damaged file shows what could be read, and says what is missing
+    // once the map is there.
+    struct DamageNote {
+      TrelvanoEngine* engine;
+      std::string text;
+      ~DamageNote() {
+        if (!text.empty()) engine->setStatus(text);
+      }
+    } note{this, read.message.empty() ? std::string()
+                                      : fileNameOf(path) + ": " + read.message};
     const fs::path mapPath = fs::path(path).replace_extension(".osm");
     if (isRegularFile(mapPath)) {
       loadMap(mapPath.string());

@@ -9,6 +9,8 @@
 //   EngineInput.cpp            commands, keys, wheel, clicks and drags
 //   EngineLoading.cpp          tracks, the sample and the default map
 //   EngineDialogs.cpp          the open dialogs and their results
+//   EngineSave.cpp             saving the A-B section and the view, the canvas menu
+//   EngineDrop.cpp             files dropped on the window
 //   EngineTestMode.cpp         the self-test tour
 //   EngineView.cpp             projection, zoom, pan, angles, perspectives
 //   EngineCursor.cpp           cursor, free cursor, markers, cursor status
@@ -84,6 +86,11 @@ enum ControlId {
   ID_SHOW_MAP = 131,
   ID_PERSPECTIVE = 132,
   ID_MAXIMIZE_WINDOW = 133,
+  // Items of the canvas's context menu.
+  ID_MENU_SAVE_SECTION = 140,
+  ID_MENU_SAVE_VIEW = 141,
+  ID_MENU_OPEN_TRACK = 142,
+  ID_MENU_OPEN_MAP = 143,
 };
 
 class TrelvanoEngine : public GuiEngine {
@@ -133,6 +140,25 @@ class TrelvanoEngine : public GuiEngine {
   static std::vector<std::string> defaultMapCandidates();
   void openFileDialog();
   void openMapDialog();
+  // A file dropped on the window: a map (OpenStreetMap content) is loaded
+  // as the map, anything else as a track.
+  void loadDroppedFile(const std::string& path);
+
+  // --- Saving ---------------------------------------------------------------------
+  // The save dialogs for the A-B section (the whole track without both
+  // markers) as GPX and for the view as PNG.
+  void openSaveSectionDialog();
+  void openSaveViewDialog();
+  // Write the file and say so on the status line; false when nothing was
+  // written.
+  bool saveSection(const std::string& path);
+  bool saveView(const std::string& path);
+  // The points the section covers: A to B in track order, or the whole
+  // track; false without a track.
+  bool sectionRange(long& first, long& last) const;
+  // The canvas's context menu at a window position, and its commands.
+  void openCanvasMenu(int windowX, int windowY);
+  void handleMenuCommand(int itemId);
 
   // --- Test mode --------------------------------------------------------------
   void runTestStep(AppWindow* window);
@@ -275,6 +301,10 @@ class TrelvanoEngine : public GuiEngine {
   bool mFreeCursorMode = false;
   bool mDragging = false;
   bool mOpeningMap = false;
+  // What an open save dialog is for.
+  enum class SaveKind { None, Section, View };
+  SaveKind mSaving = SaveKind::None;
+  bool mDragMoved = false;  // the right-button drag moved the view
   bool mWindowExpanded = false;
   mutable Track* mProjectionTrack = nullptr;
   mutable long mProjectionPointCount = -1;
@@ -319,6 +349,12 @@ class TrelvanoEngine : public GuiEngine {
   void handleDialogClosed(AppWindow* window, const GuiEvent& event);
   void openDialog(const char* title, const std::string& startDir,
                   const std::vector<std::string>& filters);
+  void openSaveDialog(const char* title, const std::vector<std::string>& filters,
+                      const std::string& suggestedName);
+  // A save dialog closed: write what it chose.
+  void handleSaveDialogClosed(const std::string& path);
+  // Drop events of SDL: files and texts dropped on a window.
+  void handleDrop(AppWindow* window, const SDL_Event& raw);
   // No map: ways, path and map information cleared.
   void clearMap();
 

@@ -9,6 +9,7 @@
 #include "../download/DownloadTestSupport.h"
 #include "GuiOpenFileDialog.h"
 #include "MainWindowFixture.h"
+#include "TrackFileReader.h"
 
 namespace fs = std::filesystem;
 using apptest::MainWindowTest;
@@ -75,7 +76,7 @@ TEST_F(EngineDialog, OpenGpxLoadsTheChosenTrack) {
   ASSERT_NE(dialog(), nullptr);
   EXPECT_FALSE(engine.mOpeningMap);
   EXPECT_EQ(dialogWindow()->title, "Open GPX");
-  EXPECT_EQ(dialog()->filters, (std::vector<std::string>{".gpx"}));
+  EXPECT_EQ(dialog()->filters, trackFileExtensions()) << "every track format";
   EXPECT_EQ(dialog()->currentDir, fs::current_path().string());
   dialog()->navigateTo(dir.path().string());
   accept("hills.gpx");

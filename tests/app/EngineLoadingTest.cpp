@@ -83,19 +83,24 @@ TEST_F(EngineLoading, BadFilesKeepWhatIsShown) {
   fs::create_directory(dir / "folder.gpx");
   struct Case {
     std::string file;
-    const char* status;
+    std::string status;
   };
+  const std::string unknown =
+      ": Unknown file format; supported formats: GPX, TCX, FIT, KML, IGC, GeoJSON, NMEA 0183";
   const Case cases[] = {
-      {"notes.gpx", "No tracks found in "},     {"empty.gpx", "No tracks found in "},
-      {"nothing.gpx", "No tracks found in "}, {"binary.gpx", "No tracks found in "},
-      {"folder.gpx", "File not found: "},       {"missing.gpx", "File not found: "},
+      {"notes.gpx", "Could not open notes.gpx" + unknown},
+      {"empty.gpx", "Could not open empty.gpx: The file is empty"},
+      {"nothing.gpx", "No tracks found in " + (dir / "nothing.gpx").string()},
+      {"binary.gpx", "Could not open binary.gpx" + unknown},
+      {"folder.gpx", "File not found: " + (dir / "folder.gpx").string()},
+      {"missing.gpx", "File not found: " + (dir / "missing.gpx").string()},
   };
   StderrCapture quiet;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string path = (dir / c.file).string();
     engine.loadFile(path);
-    EXPECT_EQ(engine.statusText(), c.status + path);
+    EXPECT_EQ(engine.statusText(), c.status);
     EXPECT_EQ(engine.mGpx.get(), document) << "the previous document stays";
     EXPECT_EQ(engine.mSelectedTrack, 1);
     EXPECT_EQ(engine.mCursor, 5);
@@ -114,7 +119,8 @@ TEST_F(EngineLoading, UnreadableFile) {
   const std::string path = (dir / "locked.gpx").string();
   StderrCapture quiet;
   engine.loadFile(path);
-  EXPECT_EQ(engine.statusText(), "No tracks found in " + path);
+  EXPECT_EQ(engine.statusText().rfind("Could not open locked.gpx: Cannot open the file: ", 0), 0u)
+      << engine.statusText();
   EXPECT_EQ(engine.mPath, (dir / "walk.gpx").string());
 }
 
