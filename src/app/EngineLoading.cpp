@@ -30,7 +30,9 @@ std::string fileNameOf(const std::string& path) { return fs::path(path).filename
 
 }  // namespace
 
-void TrelvanoEngine::loadFile(const std::string& path) {
+void TrelvanoEngine::loadFile(const std::string& path) { loadTrackFile(path, true); }
+
+void TrelvanoEngine::loadTrackFile(const std::string& path, bool searchMap) {
   try {
     if (!isRegularFile(path)) {
       setStatus(std::string(_("File not found: ")) + path);
@@ -39,13 +41,16 @@ void TrelvanoEngine::loadFile(const std::string& path) {
     // A file that yields no track leaves the shown document and its map
     // alone: the map search below belongs to the new track only.
     if (!adoptGpx(std::unique_ptr<Gpx>(AnalyzeXmlFile(path.c_str())), path)) return;
+    // The running download was for the previous track.
+    stopMapDownload();
+    if (!searchMap) return;
     const fs::path mapPath = fs::path(path).replace_extension(".osm");
     if (isRegularFile(mapPath)) {
       loadMap(mapPath.string());
-    } else if (downloadMap(mapPath)) {
-      loadMap(mapPath.string());
     } else {
+      // The map arrives later (or not at all); until then there is none.
       clearMap();
+      downloadMap(mapPath);
     }
   } catch (const std::exception& error) {
     setStatus(std::string(_("Could not load GPX: ")) + error.what());
@@ -110,7 +115,14 @@ void TrelvanoEngine::selectTrack(int index) {
   updateMarkInfo();
 }
 
-void TrelvanoEngine::loadInitialFile(const std::string& path) { loadFile(path); }
+void TrelvanoEngine::loadInitialFile(const std::string& path, const std::string& mapPath) {
+  if (mapPath.empty()) {
+    loadFile(path);
+    return;
+  }
+  loadTrackFile(path, false);
+  loadMap(mapPath);
+}
 
 void TrelvanoEngine::loadInitialMap(const std::string& path) { loadMap(path); }
 
