@@ -316,7 +316,9 @@ MapTransferResult runMapTransfer(const MapDownloadSettings& settings, const std:
   output.scanner = &scanner;
   output.control = &control;
   CURL* handle = curl.get();
-  AnswerHeaders headers{handle, &control};
+  AnswerHeaders headers;
+  headers.handle = handle;
+  headers.control = &control;
   curl_easy_setopt(handle, CURLOPT_URL, settings.url.c_str());
   curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body->c_str());
   curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));

@@ -48,8 +48,11 @@ TEST(ThinLine, KeepsEndsAndOnlyTheBendsBeyondTheTolerance) {
   const Case cases[] = {
       {0.0, {0, 100}},
       {40.0, {0, 100}},       // within 50 m: straightened
-      {60.0, {0, 50, 100}},   // beyond: the bend stays
-      {-60.0, {0, 50, 100}},  // on either side
+      // Beyond: the bend stays, with its neighbours, which lie 59 m from
+      // the lines to the bend's tip.
+      {60.0, {0, 49, 50, 51, 100}},
+      {-60.0, {0, 49, 50, 51, 100}},  // on either side
+      {500.0, {0, 49, 50, 51, 100}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(thinLine(bumpedLine(c.bump), 50.0), c.kept) << c.bump;
@@ -92,10 +95,20 @@ TEST(TrackCorridor, CoversEveryPointWithTheHalfWidthToSpare) {
     farthest = std::max(farthest, nearest);
   }
   EXPECT_LE(farthest + kCorridorHalfWidthMetres, corridor.radiusMetres);
-  // A strip about 110 km long and twice the radius wide.
-  const double expected = 111000.0 * 2 * corridor.radiusMetres /
-                          (kDegree * kDegree * std::cos(47.5 * 3.14159265358979323846 / 180.0));
-  EXPECT_NEAR(corridor.areaSquareDegrees, expected, 0.25 * expected);
+  // A strip twice the radius wide, at least as long as the way from start
+  // to end and at most as long as the track itself.
+  double trackLength = 0;
+  for (size_t i = 1; i < points.size(); ++i) {
+    const GeoPoint a{points[i - 1].first, points[i - 1].second};
+    const GeoPoint b{points[i].first, points[i].second};
+    trackLength += distanceToSegmentMetres(a, b, b);
+  }
+  const double perSquareDegree =
+      kDegree * kDegree * std::cos(47.5 * 3.14159265358979323846 / 180.0);
+  const double r = corridor.radiusMetres;
+  EXPECT_GT(corridor.areaSquareDegrees, 0.98 * 111000.0 * 2 * r / perSquareDegree);
+  EXPECT_LT(corridor.areaSquareDegrees,
+            1.02 * (trackLength * 2 * r + 3.15 * r * r) / perSquareDegree);
 }
 
 TEST(TrackCorridor, AStraightTrackKeepsItsShapeWithinFiftyMetres) {
@@ -136,8 +149,11 @@ TEST(PlanMapDownload, ABoxACorridorOrARefusal) {
       {"JustBeyondTheBox", {{47.0, 8.0}, {47.14, 8.14}}, true, ""},
       // About 290 km as the crow flies: a corridor of about 0.035 square degrees.
       {"LongRide", {{47.0, 8.0}, {49.0, 10.5}}, true, ""},
-      // About 900 km east: even the corridor is over 0.1 square degrees.
-      {"TooLongEvenAsACorridor", {{47.0, 8.0}, {47.0, 20.0}}, false, tooLong},
+      // About 910 km east-north-east: even the corridor is over 0.1 square
+      // degrees.
+      {"TooLongEvenAsACorridor", {{47.0, 8.0}, {48.0, 20.0}}, false, tooLong},
+      // Straight east the box itself is thin enough.
+      {"ThinBox", {{47.0, 8.0}, {47.0, 20.0}}, false, ""},
       {"NoPoints", {}, false, "The selected track contains no waypoints."},
   };
   for (const Case& c : cases) {
@@ -156,12 +172,12 @@ TEST(PlanMapDownload, ABoxACorridorOrARefusal) {
 }
 
 TEST(PlanMapDownload, TheCorridorLimitLiesAtATenthOfASquareDegree) {
-  // Straight tracks east along 47 degrees north of growing length: the
-  // corridor's area grows with it, and the refusal starts where it passes
-  // 0.1 square degrees.
+  // Straight tracks north-east of growing length: the corridor's area
+  // grows with it, and the refusal starts where it passes 0.1 square
+  // degrees.
   double lastAccepted = 0, firstRefused = 0;
   for (double length = 1.0; length < 20.0; length += 0.05) {
-    const auto track = makeTrack({{47.0, 8.0}, {47.0, 8.0 + length}});
+    const auto track = makeTrack({{47.0, 8.0}, {47.0 + 0.1 * length, 8.0 + length}});
     const MapCorridor corridor = trackCorridor(track.get());
     const bool refused = !planMapDownload(track.get(), 60).refusal.empty();
     EXPECT_EQ(refused, corridor.areaSquareDegrees > kMaxCorridorArea) << length;

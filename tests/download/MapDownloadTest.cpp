@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoPoints", std::vector<std::pair<double, double>>{},
                     "The selected track contains no waypoints."},
         RefusedCase{"CorridorTooLarge",
-                    std::vector<std::pair<double, double>>{{47.0, 8.0}, {47.0, 25.0}},
+                    std::vector<std::pair<double, double>>{{47.0, 8.0}, {48.0, 25.0}},
                     "The track is too long for the automatic download: the map along it would "
                     "cover more than 0.1 square degrees."},
         RefusedCase{"OutsideTheValidRange",

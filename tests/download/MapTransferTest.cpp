@@ -71,7 +71,9 @@ TEST_P(Scanner, FindsRemarksAndTheEndWhereverThePiecesAreCut) {
     }
     EXPECT_EQ(scanner.remarkFound(), c.remark);
     EXPECT_EQ(scanner.remarkText(), c.remarkText);
-    if (!c.remark) EXPECT_EQ(scanner.endsWithOsmClose(), c.ends);
+    if (!c.remark) {
+      EXPECT_EQ(scanner.endsWithOsmClose(), c.ends);
+    }
     EXPECT_EQ(scanner.startsLikeAMap(), c.startsLikeAMap);
   }
 }

@@ -13,6 +13,8 @@ work=$(mktemp -d)
 pid=""
 server=""
 cleanup() {
+  # TRELVANO_E2E_KEEP names a folder that receives the screenshots.
+  if [ -n "${TRELVANO_E2E_KEEP:-}" ]; then cp "$work"/*.png "$TRELVANO_E2E_KEEP"/ 2>/dev/null || true; fi
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
   [ -n "$server" ] && kill "$server" 2>/dev/null || true
   rm -rf "$work"

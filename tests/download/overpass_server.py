@@ -265,10 +265,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif scenario == "remark-20k":
             self.send(200, remark_after(20000), xml)
         elif scenario in ("slow", "slow-unsized"):
-            body = sized_map(Handler.size)
             if os.environ.get("TRELVANO_TEST_MAP_FILE"):
                 with open(os.environ["TRELVANO_TEST_MAP_FILE"], "rb") as f:
                     body = f.read()
+            else:
+                body = sized_map(Handler.size)
             pause = 100.0 / float(os.environ.get("TRELVANO_TEST_RATE", "1000"))
             self.send_response(200)
             self.send_header("Content-Type", "application/osm3s+xml")
