@@ -49,8 +49,10 @@ void loadInitialFiles(TrelvanoEngine& engine, const StartupOptions& options) {
       engine.loadInitialSample();
       engine.loadInitialMap(options.files[0]);
     } else {
-      engine.loadInitialFile(options.files[0]);
-      if (options.files.size() > 1) engine.loadInitialMap(options.files[1]);
+      // A map given with the track is used instead of the one beside it (or
+      // a download of one).
+      engine.loadInitialFile(options.files[0],
+                             options.files.size() > 1 ? options.files[1] : std::string());
     }
   }
 }

@@ -9,6 +9,7 @@ void TrelvanoEngine::onFrame(AppWindow* window) {
   // only renders the dialog (the canvases' textures live on the main
   // window's renderer).
   if (window == mWindow) {
+    pollMapDownload();
     const Uint32 now = SDL_GetTicks();
     if (mTestmode && static_cast<double>(static_cast<Uint32>(now - mTestChecked)) >=
                          400.0 / mTestSpeed) {

@@ -152,7 +152,8 @@ bool TrelvanoEngine::handleKey(const SDL_KeyboardEvent& key) {
   } else if (code == SDLK_END) {
     setCursor(lastWaypoint());
   } else if (code == SDLK_ESCAPE) {
-    resetView();
+    // While a map downloads, Escape stops it (the status line says so).
+    if (!cancelMapDownload()) resetView();
   } else if (code == SDLK_F11) {
     toggleMaximized();
   } else if (code == SDLK_a && plain) {

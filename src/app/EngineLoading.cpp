@@ -31,7 +31,9 @@ std::string fileNameOf(const std::string& path) { return fs::path(path).filename
 
 }  // namespace
 
-void TrelvanoEngine::loadFile(const std::string& path) {
+void TrelvanoEngine::loadFile(const std::string& path) { loadTrackFile(path, true); }
+
+void TrelvanoEngine::loadTrackFile(const std::string& path, bool searchMap) {
   try {
     if (!isRegularFile(path)) {
       setStatus(std::string(_("File not found: ")) + path);
@@ -40,7 +42,7 @@ void TrelvanoEngine::loadFile(const std::string& path) {
     // A file that yields no track leaves the shown document and its map
     // alone: the map search below belongs to the new track only. The
     // reader is chosen by the file's content.
-    TrackReadResult read = loadTrackFile(path);
+    TrackReadResult read = ::loadTrackFile(path);
     if (!read.gpx) {
       setStatus(std::string(_("Could not open ")) + fileNameOf(path) + ": " + read.message);
       return;
@@ -56,13 +58,16 @@ void TrelvanoEngine::loadFile(const std::string& path) {
       }
     } note{this, read.message.empty() ? std::string()
                                       : fileNameOf(path) + ": " + read.message};
+    // The running download was for the previous track.
+    stopMapDownload();
+    if (!searchMap) return;
     const fs::path mapPath = fs::path(path).replace_extension(".osm");
     if (isRegularFile(mapPath)) {
       loadMap(mapPath.string());
-    } else if (downloadMap(mapPath)) {
-      loadMap(mapPath.string());
     } else {
+      // The map arrives later (or not at all); until then there is none.
       clearMap();
+      downloadMap(mapPath);
     }
   } catch (const std::exception& error) {
     setStatus(std::string(_("Could not load GPX: ")) + error.what());
@@ -127,7 +132,14 @@ void TrelvanoEngine::selectTrack(int index) {
   updateMarkInfo();
 }
 
-void TrelvanoEngine::loadInitialFile(const std::string& path) { loadFile(path); }
+void TrelvanoEngine::loadInitialFile(const std::string& path, const std::string& mapPath) {
+  if (mapPath.empty()) {
+    loadFile(path);
+    return;
+  }
+  loadTrackFile(path, false);
+  loadMap(mapPath);
+}
 
 void TrelvanoEngine::loadInitialMap(const std::string& path) { loadMap(path); }
 

@@ -27,6 +27,8 @@ std::string TrelvanoEngine::xmlAttribute(const std::string& line, const char* na
 double TrelvanoEngine::xmlNumber(const std::string& text) { return ::xmlNumber(text); }
 
 void TrelvanoEngine::loadMap(const std::string& path) {
+  // Another map replaces the one being downloaded.
+  stopMapDownload();
   std::vector<OsmWay> ways;
   try {
     ways = readOsmMap(path);

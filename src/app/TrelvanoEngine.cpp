@@ -2,10 +2,13 @@
 
 #include "GuiCairoPanel.h"
 #include "GuiLabel.h"
+#include "MapDownloadJob.h"
 
 TrelvanoEngine::TrelvanoEngine() { mTestChecked = SDL_GetTicks(); }
 
 TrelvanoEngine::~TrelvanoEngine() {
+  // A running download stops first; its worker removes the partial file.
+  stopMapDownload();
   destroyMapCache();
   for (cairo_surface_t* flag : {mFlagStart, mFlagFinish, mFlagA, mFlagB}) {
     if (flag) cairo_surface_destroy(flag);

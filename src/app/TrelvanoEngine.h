@@ -47,6 +47,8 @@ class GuiComboBox;
 class GuiLabel;
 class GuiTextCtrl;
 class GuiTreeListCtrl;
+class MapDownload;
+class MapDownloadJob;
 class Track;
 class WayPoint;
 
@@ -132,7 +134,9 @@ class TrelvanoEngine : public GuiEngine {
   // track; false (status "No tracks found in") when it has no track.
   bool adoptGpx(std::unique_ptr<Gpx> loaded, const std::string& path);
   void selectTrack(int index);
-  void loadInitialFile(const std::string& path);
+  // The track given at start; with `mapPath` that map is loaded instead of
+  // the one beside the track, and nothing is downloaded.
+  void loadInitialFile(const std::string& path, const std::string& mapPath = std::string());
   void loadInitialMap(const std::string& path);
   void loadInitialSample();
   void loadDefaultMap();
@@ -219,11 +223,27 @@ class TrelvanoEngine : public GuiEngine {
   void drawMapLabels(cairo_t* cr, Track* track);
   void drawMapLegend(cairo_t* cr);
   static std::string xmlAttribute(const std::string& line, const char* name);
-  // The map around the current track, fetched into `destination`; true
-  // when the file was written there.
+  // Starts fetching the map around the current track into `destination`
+  // on a worker thread (a running download is stopped first); true when it
+  // started. The map is loaded when it has arrived (pollMapDownload).
   bool downloadMap(const std::filesystem::path& destination);
+  bool mapDownloadRunning() const;
+  // Stops a running download, says "Map download cancelled"; false when
+  // none ran.
+  bool cancelMapDownload();
+  // Stops a running download without a word (its partial file goes).
+  void stopMapDownload();
+  // The running download's progress on the status line; its end reported
+  // and a stored map loaded. Called every frame of the main window.
+  void pollMapDownload();
+  // Waits until the running download ends (at most `timeoutMs`), then
+  // polls it; false when it still runs.
+  bool waitForMapDownload(Uint32 timeoutMs);
   static size_t writeDownloadedMap(char* data, size_t size, size_t count, void* context);
   void reportMapDownloadError(const std::string& reason);
+  // A modal notice over the main window (skipped while another dialog is
+  // open or without a window).
+  void showNotice(const std::string& title, const std::string& message);
   static double xmlNumber(const std::string& text);
 
   // --- State ---------------------------------------------------------------------
@@ -357,6 +377,14 @@ class TrelvanoEngine : public GuiEngine {
   void handleDrop(AppWindow* window, const SDL_Event& raw);
   // No map: ways, path and map information cleared.
   void clearMap();
+  // loadFile, and with `searchMap` the map beside the track.
+  void loadTrackFile(const std::string& path, bool searchMap);
+  // Reports through the status line and showNotice.
+  MapDownload mapDownloadReporter();
+
+  std::unique_ptr<MapDownloadJob> mMapDownload;
+  std::string mMapDownloadName;
+  std::uint64_t mMapDownloadShownBytes = 0;
 
   // False when something the canvases show changed since they were last
   // drawn (and remembers the new state).

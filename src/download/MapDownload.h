@@ -1,16 +1,17 @@
 // Fetching the OpenStreetMap ways around a track from an Overpass API
 // interpreter and storing them as an .osm file beside the GPX file.
 //
-// The download is synchronous: it blocks the calling (user-interface) thread
-// until the transfer ends, at most the transfer time-out. The answer is
-// written to "<destination>.part" and renamed onto the destination only when
-// it looks like a map; every failure removes the .part file again and leaves
-// an existing destination as it was.
+// A track whose padded box is small enough gets the map of that box; a
+// longer one gets the map of a corridor along it (MapCorridor). The answer
+// is written to "<destination>.part" and renamed onto the destination only
+// when it is a complete map (MapTransfer); every failure removes the .part
+// file again and leaves an existing destination as it was.
 //
-// The application engine owns one MapDownload per download and forwards its
-// members `downloadMap`, `writeDownloadedMap` and `reportMapDownloadError`
-// here. The pure steps (box, area limit, query, request body) are free
-// functions so that they can be checked without a server.
+// The engine runs the transfer on a worker thread (MapDownloadJob) and uses
+// MapDownload for planning and for reporting failures; MapDownload's own
+// `downloadMap` does the same on the calling thread. The pure steps (box,
+// area limit, query, request body) are free functions so that they can be
+// checked without a server.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,8 @@ typedef void CURL;
 
 inline constexpr const char* kDefaultOverpassUrl = "https://overpass-api.de/api/interpreter";
 inline constexpr long kMapDownloadTimeoutSeconds = 60;
+// The longest time-out the environment may ask for.
+inline constexpr long kMaxMapDownloadTimeoutSeconds = 3600;
 inline constexpr long kMapDownloadConnectTimeoutSeconds = 10;
 // Larger answers are refused: no track area we accept needs that much, and a
 // runaway answer must not fill the disk.
@@ -43,9 +46,9 @@ struct MapDownloadSettings {
   std::uint64_t maxAnswerBytes = kMaxMapDownloadBytes;
 
   // The defaults, with TRELVANO_OVERPASS_URL replacing the endpoint when it
-  // is set and not empty, and TRELVANO_OVERPASS_TIMEOUT (whole seconds)
-  // lowering the total time-out; it never raises it. The connect time-out
-  // never exceeds the total one.
+  // is set and not empty, and TRELVANO_OVERPASS_TIMEOUT (whole seconds, 1 to
+  // kMaxMapDownloadTimeoutSeconds) replacing the time-out. The connect
+  // time-out never exceeds the time-out.
   static MapDownloadSettings fromEnvironment();
 };
 
@@ -83,6 +86,19 @@ std::string mapBoxText(const MapBox& box);
 // The Overpass QL query for the map ways in the box (given as mapBoxText).
 std::string overpassQuery(const std::string& boxText);
 
+// The query for the ways within `areaFilter` (a box text, or an Overpass
+// filter such as "around:..." from corridorFilterText), with the server's
+// own time-out set to `timeoutSeconds`.
+std::string overpassMapQuery(const std::string& areaFilter, long timeoutSeconds);
+
+// What will be asked for the track: a query, or why there is none.
+struct MapDownloadPlan {
+  std::string query;
+  bool corridor = false;  // the ways along the track rather than a box
+  std::string refusal;    // not empty: nothing is asked, this says why
+};
+MapDownloadPlan planMapDownload(const Track* track, long timeoutSeconds);
+
 // The POST body "data=" + the percent-encoded query; none when libcurl
 // cannot encode it.
 std::optional<std::string> overpassRequestBody(CURL* handle, const std::string& query);
@@ -94,36 +110,55 @@ std::filesystem::path mapDownloadPartPath(const std::filesystem::path& destinati
 // ---------------------------------------------------------------------------
 // The download
 
+class MapAnswerScanner;
+class MapTransferControl;
+
 // Where the write callback puts the answer. Counting lets it stop a transfer
-// that grows beyond the limit.
+// that grows beyond the limit; with a scanner the answer is checked while
+// it is written, with a control the progress is reported and a cancel stops
+// the transfer.
 struct DownloadedMapOutput {
   std::ostream& stream;
   std::uint64_t limit = kMaxMapDownloadBytes;
   std::uint64_t written = 0;
   bool overLimit = false;
+  MapAnswerScanner* scanner = nullptr;
+  MapTransferControl* control = nullptr;
+  bool streamFailed = false;
+  int streamErrno = 0;
 };
+
+struct MapTransferResult;
 
 class MapDownload {
  public:
   using StatusSink = std::function<void(const std::string&)>;
+  // Shows a message in the program's own window: title, text.
+  using NoticeSink = std::function<void(const std::string&, const std::string&)>;
 
   explicit MapDownload(StatusSink setStatus,
-                       MapDownloadSettings settings = MapDownloadSettings::fromEnvironment());
+                       MapDownloadSettings settings = MapDownloadSettings::fromEnvironment(),
+                       NoticeSink showNotice = nullptr);
 
-  // Fetches the map around `track` and stores it at `destination`; true when
-  // the file was written there. `gpxPath` names the track file in the
-  // status line. In test mode nothing is fetched and nothing is reported.
+  // Fetches the map around `track` and stores it at `destination` on the
+  // calling thread; true when the file was written there. `gpxPath` names
+  // the track file in the status line. In test mode nothing is fetched and
+  // nothing is reported.
   bool downloadMap(const Track* track, const std::filesystem::path& destination,
                    const std::string& gpxPath, bool testmode);
 
   // libcurl's write callback; `context` is a DownloadedMapOutput. Returns
   // the number of bytes taken, or 0 to stop the transfer when the stream
-  // failed or the answer would grow beyond the limit.
+  // failed, the answer would grow beyond the limit, an error remark was
+  // read or the transfer was cancelled.
   static size_t writeDownloadedMap(char* data, size_t size, size_t count, void* context);
 
-  // Shows a failure on the status line and in an error message box; when
-  // the box cannot be shown (no display, headless video driver), says so on
-  // standard error instead.
+  // Says how a finished transfer ended: the status line, and for a failure
+  // a notice and a line on standard error. True when the map was stored.
+  bool reportTransferResult(const MapTransferResult& result,
+                            const std::filesystem::path& destination);
+
+  // Shows a failure on the status line and in the notice.
   void reportMapDownloadError(const std::string& reason);
 
   const MapDownloadSettings& settings() const { return mSettings; }
@@ -131,4 +166,5 @@ class MapDownload {
  private:
   StatusSink mSetStatus;
   MapDownloadSettings mSettings;
+  NoticeSink mShowNotice;
 };

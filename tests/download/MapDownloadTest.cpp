@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <fstream>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -30,7 +32,8 @@ namespace fs = std::filesystem;
 using namespace download_test;
 
 const std::string kReportPrefix = "Could not create the OSM map.\n\n";
-const std::string kDownloading = "Downloading OSM map for run.gpx";
+const std::string kDownloading =
+    "Downloading the map for run.gpx: 0 kB  |  Escape cancels the download";
 const std::string kUserAgent = "Trelvano/0.1.0 (GPX map download)";
 // The box of the fixture's track, padded by 0.0005 degrees on each side.
 const std::string kTrackBox = "46.9995000,7.9995000,47.0025000,8.0015000";
@@ -170,13 +173,6 @@ TEST_F(MapDownloadTest, TakesAnAnswerOfExactlyTheSizeLimit) {
   EXPECT_EQ(fs::file_size(destination), 20000u);
 }
 
-TEST_F(MapDownloadTest, ChecksOnlyTheFirst4096BytesForARemark) {
-  // A remark further down is not looked for; the map reader skips it.
-  serve("remark-late");
-  ASSERT_TRUE(download()) << join(statuses) << errors;
-  EXPECT_EQ(readOsmMap(destination.string()).size(), 2u);
-}
-
 class Redirect : public MapDownloadTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Redirect, FollowsWithTheQuery) {
@@ -207,8 +203,6 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
-std::string curlText(CURLcode code) { return curl_easy_strerror(code); }
-
 class FailedDownload : public MapDownloadTest,
                        public ::testing::WithParamInterface<std::tuple<FailureCase, bool>> {};
 
@@ -236,7 +230,7 @@ TEST_P(FailedDownload, ReportsAndLeavesNothingBehind) {
   const auto seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  const std::string failed = kReportPrefix + "Download failed: " + c.reason;
+  const std::string failed = kReportPrefix + c.reason;
   EXPECT_EQ(statuses, (std::vector<std::string>{kDownloading, failed}));
   EXPECT_NE(errors.find("OSM download failed: " + c.reason + "\n"), std::string::npos) << errors;
   EXPECT_FALSE(fs::exists(fs::symlink_status(part))) << "no temporary file is left behind";
@@ -250,17 +244,36 @@ TEST_P(FailedDownload, ReportsAndLeavesNothingBehind) {
   EXPECT_LT(seconds, 30.0) << "a lowered time-out must end the transfer";
 }
 
+const std::string kCutOff = "The map arrived cut off: the answer ended before the end of the map.";
+const std::string kNotAMap = "The map server's answer is not an OpenStreetMap map.";
+
 const FailureCase kFailureCases[] = {
-    {"TooManyRequests", "status-429", 0, std::nullopt, nullptr, "HTTP 429"},
-    {"GatewayTimeout", "status-504", 0, std::nullopt, nullptr, "HTTP 504"},
-    {"BadRequest", "status-400", 0, std::nullopt, nullptr, "HTTP 400"},
-    {"RemarkInsteadOfData", "remark", 0, std::nullopt, nullptr, "HTTP 200"},
-    {"NoOsmDocument", "no-osm", 0, std::nullopt, nullptr, "HTTP 200"},
-    {"EmptyAnswer", "empty", 0, std::nullopt, nullptr, "HTTP 200"},
-    {"StalledServer", "stall", 0, std::nullopt, "1", curlText(CURLE_OPERATION_TIMEDOUT)},
-    {"CutOffAnswer", "partial", 0, std::nullopt, nullptr, curlText(CURLE_PARTIAL_FILE)},
-    {"ConnectionRefused", nullptr, 0, std::nullopt, nullptr, curlText(CURLE_COULDNT_CONNECT)},
-    {"AnswerBeyondTheSizeLimit", "sized", 20000, 19999, nullptr, curlText(CURLE_WRITE_ERROR)},
+    {"TooManyRequests", "status-429", 0, std::nullopt, nullptr,
+     "The map server is busy (HTTP 429). Please try again in a minute."},
+    {"GatewayTimeout", "status-504", 0, std::nullopt, nullptr,
+     "The map server timed out (HTTP 504) before the map was ready. Please try again later."},
+    {"BadRequest", "status-400", 0, std::nullopt, nullptr,
+     "The map server answered HTTP 400 Bad Request instead of the map."},
+    {"RemarkInsteadOfData", "remark", 0, std::nullopt, nullptr,
+     "The map server reported an error: \"runtime error: Query timed out in \"query\" at line 1 "
+     "after 60 seconds.\""},
+    {"RemarkAfterTheFirst4096Bytes", "remark-late", 0, std::nullopt, nullptr,
+     "The map server reported an error: \"runtime error: out of memory\""},
+    {"RemarkAfter20KB", "remark-20k", 0, std::nullopt, nullptr,
+     "The map server reported an error: \"runtime error: Query ran out of memory in \"recurse\" "
+     "at line 1. It would need at least 0 MB of RAM to continue.\""},
+    {"NoOsmDocument", "no-osm", 0, std::nullopt, nullptr, kNotAMap},
+    {"EmptyAnswer", "empty", 0, std::nullopt, nullptr, kNotAMap},
+    {"StalledServer", "stall", 0, std::nullopt, "1",
+     "The map server did not answer in time (time-out 1 s)."},
+    {"HungServer", "hung", 0, std::nullopt, "1",
+     "The map server did not answer in time (time-out 1 s)."},
+    {"CutOffAnswer", "partial", 0, std::nullopt, nullptr, kCutOff},
+    {"CutOffCloseDelimitedAnswer", "cut", 0, std::nullopt, nullptr, kCutOff},
+    {"ConnectionRefused", nullptr, 0, std::nullopt, nullptr,
+     "The map server could not be reached. Please check the network connection."},
+    {"AnswerBeyondTheSizeLimit", "sized", 20000, 19999, nullptr,
+     "The map is too large: the answer went beyond 19999 bytes."},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,7 +302,50 @@ TEST_F(MapDownloadTest, AMapCutOffWhileClosingTheFileIsAFailedDownload) {
   EXPECT_FALSE(fs::exists(destination));
   EXPECT_FALSE(fs::exists(part));
   ASSERT_EQ(statuses.size(), 2u) << join(statuses);
-  EXPECT_EQ(statuses[1], kReportPrefix + "Download failed: " + curlText(CURLE_WRITE_ERROR));
+  EXPECT_EQ(statuses[1].rfind(kReportPrefix + "The map could not be written to disk: ", 0), 0u)
+      << statuses[1];
+}
+
+// ---------------------------------------------------------------------------
+// Long tracks: the ways along the track
+
+// A winding ride of about 330 km from south-west to north-east, one point
+// every 25 m or so, with bends of a few hundred metres.
+std::unique_ptr<Track> longRide() {
+  std::vector<std::pair<double, double>> points;
+  const int count = 13000;
+  for (int i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) / (count - 1);
+    const double lat = 47.0 + 2.0 * t + 0.004 * std::sin(t * 900.0);
+    const double lon = 8.0 + 2.5 * t + 0.006 * std::cos(t * 1300.0);
+    points.emplace_back(lat, lon);
+  }
+  return makeTrack(points);
+}
+
+TEST_F(MapDownloadTest, ALongTrackGetsTheMapOfACorridorHoldingEveryPoint) {
+  const std::unique_ptr<Track> ride = longRide();
+  const fs::path pointsFile = dir / "points.txt";
+  {
+    std::ofstream out(pointsFile);
+    out.precision(10);
+    for (long i = 0; i < ride->getWayPointCount(); ++i) {
+      out << ride->getWayPoint(i)->getLatitude() << ' ' << ride->getWayPoint(i)->getLongitude()
+          << '\n';
+    }
+  }
+  ScopedEnv points("TRELVANO_TEST_TRACK_POINTS", pointsFile.string());
+  serve("corridor");
+  // The server answers 422 with the reason when a point lies outside.
+  ASSERT_TRUE(download(ride.get())) << join(statuses) << errors;
+  fs::remove(pointsFile);
+  EXPECT_EQ(listDirectory(dir.path()), std::set<std::string>{"run.osm"});
+  EXPECT_EQ(readOsmMap(destination.string()).size(), 2u);
+  const std::vector<RecordedRequest> sent = requests();
+  ASSERT_EQ(sent.size(), 1u);
+  const std::string query = percentDecode(sent[0].body.substr(5));
+  EXPECT_EQ(query.rfind("[out:xml][timeout:60];(way[highway](around:", 0), 0u) << query.substr(0, 200);
+  EXPECT_LT(sent[0].body.size(), 200000u) << "a few hundred points, not thousands";
 }
 
 // ---------------------------------------------------------------------------
@@ -322,7 +378,7 @@ TEST_P(RefusedTrack, IsReportedWithoutARequest) {
   EXPECT_EQ(statuses, std::vector<std::string>{kReportPrefix + GetParam().reason});
   EXPECT_TRUE(requests().empty());
   EXPECT_TRUE(listDirectory(dir.path()).empty());
-  EXPECT_EQ(errors.rfind("Could not show OSM error message: ", 0), 0u) << errors;
+  EXPECT_EQ(errors, "") << "no system message box and no fallback for one";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -331,9 +387,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoTrack", std::nullopt, "The selected track contains no waypoints."},
         RefusedCase{"NoPoints", std::vector<std::pair<double, double>>{},
                     "The selected track contains no waypoints."},
-        RefusedCase{"TooLarge",
-                    std::vector<std::pair<double, double>>{{47.0, 8.0}, {47.14, 8.14}},
-                    "The track area is too large for the automatic download."},
+        RefusedCase{"CorridorTooLarge",
+                    std::vector<std::pair<double, double>>{{47.0, 8.0}, {48.0, 25.0}},
+                    "The track is too long for the automatic download: the map along it would "
+                    "cover more than 0.1 square degrees."},
         RefusedCase{"OutsideTheValidRange",
                     std::vector<std::pair<double, double>>{{95.0, 8.0}},
                     "The track has positions outside the valid coordinate range."}),
@@ -349,8 +406,9 @@ TEST_F(MapDownloadTest, ADirectoryThatCannotHoldFilesIsReported) {
   writeFile(notADirectory, "a file\n");
   destination = notADirectory / "run.osm";
   EXPECT_FALSE(download());
-  EXPECT_EQ(statuses, std::vector<std::string>{kReportPrefix + "The file could not be created:\n" +
-                                               destination.string()});
+  EXPECT_EQ(statuses, (std::vector<std::string>{
+                          kDownloading, kReportPrefix + "The file could not be created:\n" +
+                                            destination.string()}));
   EXPECT_TRUE(requests().empty()) << "nothing is fetched that could not be stored";
   EXPECT_EQ(readFile(notADirectory), "a file\n");
   EXPECT_EQ(listDirectory(dir.path()), std::set<std::string>{"run"});
@@ -365,8 +423,9 @@ TEST_F(MapDownloadTest, AReadOnlyDirectoryIsReported) {
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
   EXPECT_FALSE(download());
   chmod(dir.path().c_str(), 0755);
-  EXPECT_EQ(statuses, std::vector<std::string>{kReportPrefix + "The file could not be created:\n" +
-                                               destination.string()});
+  EXPECT_EQ(statuses, (std::vector<std::string>{
+                          kDownloading, kReportPrefix + "The file could not be created:\n" +
+                                            destination.string()}));
   EXPECT_TRUE(requests().empty());
   EXPECT_TRUE(listDirectory(dir.path()).empty());
 }
@@ -376,8 +435,9 @@ TEST_F(MapDownloadTest, ATemporaryFileThatIsADirectoryIsLeftAlone) {
   fs::create_directory(part);
   writeFile(part / "inside.txt", "keep\n");
   EXPECT_FALSE(download());
-  EXPECT_EQ(statuses, std::vector<std::string>{kReportPrefix + "The file could not be created:\n" +
-                                               destination.string()});
+  EXPECT_EQ(statuses, (std::vector<std::string>{
+                          kDownloading, kReportPrefix + "The file could not be created:\n" +
+                                            destination.string()}));
   EXPECT_EQ(readFile(part / "inside.txt"), "keep\n");
   EXPECT_FALSE(fs::exists(destination));
 }
