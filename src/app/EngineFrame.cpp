@@ -1,6 +1,9 @@
 // One frame of a window: the test tour's pace, the main window's layout and
 // drawing, then the widgets.
+#include <cmath>
+
 #include "GuiWindow.h"
+#include "MapTileWorkers.h"
 #include "TrelvanoEngine.h"
 
 void TrelvanoEngine::onFrame(AppWindow* window) {
@@ -10,11 +13,13 @@ void TrelvanoEngine::onFrame(AppWindow* window) {
   // window's renderer).
   if (window == mWindow) {
     const Uint32 now = SDL_GetTicks();
-    if (mTestmode && static_cast<double>(static_cast<Uint32>(now - mTestChecked)) >=
-                         400.0 / mTestSpeed) {
+    const double pace = 400.0 / mTestSpeed;
+    if (mTestmode && static_cast<double>(static_cast<Uint32>(now - mTestChecked)) >= pace) {
       mTestChecked = now;
       runTestStep(window);
     }
+    // The loop sleeps between frames: the tour's next step wakes it.
+    if (mTestmode) GuiEngine::requestFrameAt(mTestChecked + static_cast<Uint32>(std::ceil(pace)));
     layout(window);
     drawTrack();
   }
@@ -22,5 +27,12 @@ void TrelvanoEngine::onFrame(AppWindow* window) {
   window->main_window->render(window->renderer);
   SDL_RenderPresent(window->renderer);
   // Time left after the frame finishes the map's cached image.
-  if (window == mWindow) completeMapCache();
+  if (window == mWindow) advanceMapCache();
+}
+
+void TrelvanoEngine::run() {
+  frameOnDemand = true;
+  startMapWorkers(MapTileWorkers::suitableCount());
+  GuiEngine::run();
+  mMapCacheTiles.stop();
 }

@@ -53,6 +53,7 @@ void TrelvanoEngine::loadFile(const std::string& path) {
 }
 
 void TrelvanoEngine::clearMap() {
+  mMapCacheTiles.stop();  // its workers read the ways
   mMapWays.clear();
   mMapPath.clear();
   ++mMapRevision;
