@@ -9,33 +9,24 @@
 
 namespace {
 
-// The image is cut into 6 x 6 pieces, each tile into 2 x 2.
-constexpr int kPiecesPerSide = 6;
-constexpr int kPieces = kPiecesPerSide * kPiecesPerSide;
+constexpr int kTiles = 9;
 
 // Cairo shades the pixels next to the edge of a surface or a clip a little
-// differently from pixels amid a drawing. So a piece is drawn with a seam
+// differently from pixels amid a drawing. So a tile is drawn with a seam
 // of extra pixels around it (not beyond the image's own edges) into a
-// surface of its own, and only the piece is copied.
+// surface of its own, and only the tile is copied. (Smaller parts than a
+// canvas would let more threads share the part in view, but cairo then
+// composites some large shapes and text a grey step differently from the
+// image drawn in one go.)
 constexpr int kSeam = 8;
 
-// Where the piece edge `index` (0 to 6) lies along a side of `canvas`
-// pixels: every tile is halved.
-int pieceEdge(int index, int canvas) { return (index / 2) * canvas + (index % 2) * (canvas / 2); }
-
-struct PieceRect {
+struct TileRect {
   int left, top, right, bottom;
 };
 
-PieceRect pieceRect(int piece, int width, int height) {
-  const int column = piece % kPiecesPerSide, row = piece / kPiecesPerSide;
-  return {pieceEdge(column, width), pieceEdge(row, height), pieceEdge(column + 1, width),
-          pieceEdge(row + 1, height)};
-}
-
-int tileOfPiece(int piece) {
-  const int column = piece % kPiecesPerSide, row = piece / kPiecesPerSide;
-  return (row / 2) * 3 + column / 2;
+TileRect tileRect(int tile, int width, int height) {
+  const int column = tile % 3, row = tile / 3;
+  return {column * width, row * height, (column + 1) * width, (row + 1) * height};
 }
 
 // The tiles in the order they are wanted: the middle, beside it, corners.
@@ -54,10 +45,10 @@ struct MapCacheTiles::Drawing {
   std::vector<PlacedMapLabel> labels;
 
   std::mutex mutex;
-  std::condition_variable changed;  // a piece is finished
+  std::condition_variable changed;  // a tile is finished
   bool cancelled = false;
-  State state[kPieces] = {};
-  cairo_surface_t* surfaces[kPieces] = {};
+  State state[kTiles] = {};
+  cairo_surface_t* surfaces[kTiles] = {};
 
   std::function<void()> wake;
   std::shared_ptr<std::atomic<bool>> wakePending;
@@ -68,10 +59,10 @@ struct MapCacheTiles::Drawing {
     }
   }
 
-  // Draws a piece into a surface of its own (on any thread: it only reads
+  // Draws a tile into a surface of its own (on any thread: it only reads
   // the list, the labels and the ways).
-  cairo_surface_t* draw(int piece) const {
-    const PieceRect rect = pieceRect(piece, width, height);
+  cairo_surface_t* draw(int tile) const {
+    const TileRect rect = tileRect(tile, width, height);
     const int left = std::max(0, rect.left - kSeam);
     const int top = std::max(0, rect.top - kSeam);
     const int right = std::min(3 * width, rect.right + kSeam);
@@ -88,20 +79,20 @@ struct MapCacheTiles::Drawing {
     return scratch;
   }
 
-  // A worker's part: the piece unless someone has begun it or the image
+  // A worker's part: the tile unless someone has begun it or the image
   // is no longer wanted.
-  void drawOnWorker(int piece) {
+  void drawOnWorker(int tile) {
     {
       std::lock_guard<std::mutex> lock(mutex);
-      if (cancelled || state[piece] != Waiting) return;
-      state[piece] = Drawing_;
+      if (cancelled || state[tile] != Waiting) return;
+      state[tile] = Drawing_;
     }
-    cairo_surface_t* drawn = draw(piece);
+    cairo_surface_t* drawn = draw(tile);
     bool wanted;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      surfaces[piece] = drawn;
-      state[piece] = Finished;
+      surfaces[tile] = drawn;
+      state[tile] = Finished;
       wanted = !cancelled;
     }
     changed.notify_all();
@@ -148,7 +139,6 @@ void MapCacheTiles::start(cairo_surface_t* image, const std::vector<OsmWay>& way
   if (!usable) return;
   mImage = image;
   mDrawn = 0;
-  mPlaced.assign(kPieces, false);
   auto drawing = std::make_shared<Drawing>();
   drawing->view = view;
   drawing->elevation = elevation;
@@ -166,10 +156,8 @@ void MapCacheTiles::start(cairo_surface_t* image, const std::vector<OsmWay>& way
   mDrawing = drawing;
   if (!mWorkers) return;
   for (const auto& tile : kTileOrder) {
-    for (int piece = 0; piece < kPieces; ++piece) {
-      if (tileOfPiece(piece) != tile[1] * 3 + tile[0]) continue;
-      mWorkers->post([drawing, piece] { drawing->drawOnWorker(piece); });
-    }
+    const int index = tile[1] * 3 + tile[0];
+    mWorkers->post([drawing, index] { drawing->drawOnWorker(index); });
   }
 }
 
@@ -213,78 +201,66 @@ void MapCacheTiles::drawTile(int column, int row) {
 int MapCacheTiles::completeTiles(unsigned tiles) {
   if (!mImage || tiles == 0) return 0;
   Drawing& drawing = *mDrawing;
-  std::vector<int> pieces, mine;
+  std::vector<int> wantedTiles, mine;
   {
     std::lock_guard<std::mutex> lock(drawing.mutex);
-    for (int piece = 0; piece < kPieces; ++piece) {
-      if (!(tiles & (1u << tileOfPiece(piece))) || mPlaced[piece]) continue;
-      pieces.push_back(piece);
-      if (drawing.state[piece] == Drawing::Waiting) {
-        drawing.state[piece] = Drawing::Drawing_;
-        mine.push_back(piece);
+    for (int tile = 0; tile < kTiles; ++tile) {
+      if (!(tiles & (1u << tile)) || (mDrawn & (1u << tile))) continue;
+      wantedTiles.push_back(tile);
+      if (drawing.state[tile] == Drawing::Waiting) {
+        drawing.state[tile] = Drawing::Drawing_;
+        mine.push_back(tile);
       }
     }
   }
-  // The pieces no worker has begun are drawn here meanwhile.
-  for (int piece : mine) {
-    cairo_surface_t* drawn = drawing.draw(piece);
-    placePiece(piece, drawn);
+  // The tiles no worker has begun are drawn here meanwhile.
+  for (int tile : mine) {
+    cairo_surface_t* drawn = drawing.draw(tile);
+    placeTile(tile, drawn);
     cairo_surface_destroy(drawn);
   }
-  for (int piece : pieces) {
-    if (mPlaced[piece]) continue;
+  for (int tile : wantedTiles) {
+    if (mDrawn & (1u << tile)) continue;
     cairo_surface_t* drawn;
     {
       std::unique_lock<std::mutex> lock(drawing.mutex);
-      drawing.changed.wait(lock, [&] { return drawing.state[piece] == Drawing::Finished; });
-      drawing.state[piece] = Drawing::Taken;
-      drawn = drawing.surfaces[piece];
-      drawing.surfaces[piece] = nullptr;
+      drawing.changed.wait(lock, [&] { return drawing.state[tile] == Drawing::Finished; });
+      drawing.state[tile] = Drawing::Taken;
+      drawn = drawing.surfaces[tile];
+      drawing.surfaces[tile] = nullptr;
     }
-    placePiece(piece, drawn);
+    placeTile(tile, drawn);
     cairo_surface_destroy(drawn);
   }
-  const unsigned before = mDrawn;
-  for (int piece : pieces) mDrawn |= 1u << tileOfPiece(piece);
   cairo_surface_flush(mImage);
-  int count = 0;
-  for (unsigned added = mDrawn & ~before; added; added &= added - 1) ++count;
-  return count;
+  return static_cast<int>(wantedTiles.size());
 }
 
 int MapCacheTiles::placeFinished() {
   if (!mImage) return 0;
   Drawing& drawing = *mDrawing;
-  // Cleared first: a piece finished from now on wakes the window again.
+  // Cleared first: a tile finished from now on wakes the window again.
   mWakePending->store(false);
   std::vector<std::pair<int, cairo_surface_t*>> finished;
   {
     std::lock_guard<std::mutex> lock(drawing.mutex);
-    for (int piece = 0; piece < kPieces; ++piece) {
-      if (drawing.state[piece] != Drawing::Finished) continue;
-      drawing.state[piece] = Drawing::Taken;
-      finished.emplace_back(piece, drawing.surfaces[piece]);
-      drawing.surfaces[piece] = nullptr;
+    for (int tile = 0; tile < kTiles; ++tile) {
+      if (drawing.state[tile] != Drawing::Finished) continue;
+      drawing.state[tile] = Drawing::Taken;
+      finished.emplace_back(tile, drawing.surfaces[tile]);
+      drawing.surfaces[tile] = nullptr;
     }
   }
-  for (const auto& [piece, drawn] : finished) {
-    placePiece(piece, drawn);
+  for (const auto& [tile, drawn] : finished) {
+    placeTile(tile, drawn);
     cairo_surface_destroy(drawn);
   }
   if (!finished.empty()) cairo_surface_flush(mImage);
-  // A tile counts as drawn when all its pieces are in the image.
-  for (int tile = 0; tile < 9; ++tile) {
-    bool all = true;
-    for (int piece = 0; piece < kPieces && all; ++piece) {
-      if (tileOfPiece(piece) == tile && !mPlaced[piece]) all = false;
-    }
-    if (all) mDrawn |= 1u << tile;
-  }
   return static_cast<int>(finished.size());
 }
 
-void MapCacheTiles::placePiece(int piece, cairo_surface_t* drawn) {
-  const PieceRect rect = pieceRect(piece, mDrawing->width, mDrawing->height);
+void MapCacheTiles::placeTile(int tile, cairo_surface_t* drawn) {
+  const TileRect rect = tileRect(tile, mDrawing->width, mDrawing->height);
   const int left = std::max(0, rect.left - kSeam);
   const int top = std::max(0, rect.top - kSeam);
   cairo_t* image = cairo_create(mImage);
@@ -294,5 +270,5 @@ void MapCacheTiles::placePiece(int piece, cairo_surface_t* drawn) {
   cairo_set_source_surface(image, drawn, left, top);
   cairo_paint(image);
   cairo_destroy(image);
-  mPlaced[piece] = true;
+  mDrawn |= 1u << tile;
 }

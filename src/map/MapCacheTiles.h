@@ -7,20 +7,19 @@
 // and the rest later. Zooming and turning a large map thereby wait for
 // the ninth of it that shows.
 //
-// Each tile is drawn as four pieces (its quarters), each into an image of
-// its own, and then copied into the cached image. With worker threads
-// (setWorkers) every piece is handed to them at the start, the pieces of
-// the middle tile first; a tile the canvas needs now is drawn by the
-// calling thread too, taking the pieces no worker has begun. Without
+// Each tile is drawn into an image of its own and then copied into the
+// cached image. With worker threads (setWorkers) every tile is handed to
+// them at the start, the middle first; a tile the canvas needs now and
+// no worker has begun is drawn by the calling thread meanwhile. Without
 // workers the calling thread draws everything.
 //
-// The pieces get the ways and labels that reach into them, drawn in the
+// The tiles get the ways and labels that reach into them, drawn in the
 // order of the whole map; the labels are placed once for the whole image.
 // The finished image equals the image drawn in one go, pixel for pixel.
 //
 // Threads: all members are called from one thread (the window's). The
 // workers read the map's ways, so the ways must stay as they are until
-// stop() returns; a new start or forget() only drops the pieces not begun.
+// stop() returns; a new start or forget() only drops the tiles not begun.
 #pragma once
 
 #include <cairo.h>
@@ -47,8 +46,8 @@ class MapCacheTiles {
   // the calling thread only (the default).
   void setWorkers(int threads);
   int workers() const;
-  // Called on a worker thread when it has finished a piece, once until
-  // placeFinished() has taken the finished pieces: a window loop that
+  // Called on a worker thread when it has finished a tile, once until
+  // placeFinished() has taken the finished tiles: a window loop that
   // sleeps can be woken by it.
   void setWakeHook(std::function<void()> hook);
 
@@ -60,12 +59,12 @@ class MapCacheTiles {
              double elevation, int canvasWidth, int canvasHeight);
 
   // Puts into the image the tiles still missing that a W x H canvas shows
-  // when the image is painted at (-W + dx, -H + dy), waiting for pieces
+  // when the image is painted at (-W + dx, -H + dy), waiting for those
   // that workers are drawing; returns how many tiles it put in.
   int drawVisible(double dx, double dy);
 
   // Puts one missing tile into the image, those beside the middle before
-  // the corners (waiting for pieces that workers are drawing); returns
+  // the corners (waiting for a worker drawing it); returns
   // false when there was none.
   bool drawNext();
 
@@ -73,7 +72,7 @@ class MapCacheTiles {
   // the image unless it is there already.
   void drawTile(int column, int row);
 
-  // Copies into the image every piece the workers have finished, without
+  // Copies into the image every tile the workers have finished, without
   // waiting; returns how many.
   int placeFinished();
 
@@ -81,28 +80,26 @@ class MapCacheTiles {
   bool tileDrawn(int column, int row) const { return mDrawn & bit(column, row); }
 
   // Leaves the image alone from now on (it is gone, or shows what is no
-  // longer there); pieces not begun are dropped.
+  // longer there); tiles not begun are dropped.
   void forget();
   // forget(), and returns when no worker draws any more: after it the
   // ways may change.
   void stop();
 
-  struct Drawing;  // one image's pieces, shared with the workers
+  struct Drawing;  // one image's tiles, shared with the workers
 
  private:
   static constexpr unsigned kAllTiles = (1u << 9) - 1;
   static unsigned bit(int column, int row) { return 1u << (row * 3 + column); }
 
-  // Draws the pieces of the tiles in `tiles` (bits) that no one has begun,
-  // waits for the others and puts the tiles into the image; returns how
-  // many tiles it put in.
+  // Draws the tiles in `tiles` (bits) that no one has begun, waits for
+  // the others and puts them into the image; returns how many it put in.
   int completeTiles(unsigned tiles);
-  void placePiece(int piece, cairo_surface_t* drawn);
+  void placeTile(int tile, cairo_surface_t* drawn);
 
   cairo_surface_t* mImage = nullptr;
   std::shared_ptr<Drawing> mDrawing;
   unsigned mDrawn = 0;
-  std::vector<bool> mPlaced;  // per piece
   std::unique_ptr<MapTileWorkers> mWorkers;
   std::function<void()> mWakeHook;
   std::shared_ptr<std::atomic<bool>> mWakePending;
