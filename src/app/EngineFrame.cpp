@@ -1,5 +1,6 @@
 // One frame of a window: the test tour's pace, the main window's layout and
 // drawing, then the widgets.
+#include <chrono>
 #include <cmath>
 
 #include "GuiWindow.h"
@@ -26,6 +27,15 @@ void TrelvanoEngine::onFrame(AppWindow* window) {
   window->main_window->update(SDL_GetTicks());
   window->main_window->render(window->renderer);
   SDL_RenderPresent(window->renderer);
+  if (window == mWindow && !mFirstFramePresented) {
+    // The wall clock, so that a script that started the program can tell
+    // how long the start took (scripts/measure-startup).
+    mFirstFramePresented = true;
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    SDL_Log("First frame presented (clock %lld ms)",
+            static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count()));
+  }
   // Time left after the frame finishes the map's cached image.
   if (window == mWindow) advanceMapCache();
 }

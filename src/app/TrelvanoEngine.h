@@ -245,6 +245,8 @@ class TrelvanoEngine : public GuiEngine {
   std::vector<OsmWay> mMapWays;
   std::vector<std::pair<GuiObject*, int>> mRightControls;
   Uint32 mTestChecked = 0;
+  // The first frame has been presented (and its time logged).
+  bool mFirstFramePresented = false;
   uint32_t mTestStep = 0;
   cairo_surface_t* mFlagStart = nullptr;
   cairo_surface_t* mFlagFinish = nullptr;
