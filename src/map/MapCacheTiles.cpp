@@ -155,6 +155,8 @@ void MapCacheTiles::start(cairo_surface_t* image, const std::vector<OsmWay>& way
   cairo_destroy(cr);
   mDrawing = drawing;
   if (!mWorkers) return;
+  // A wake still unanswered was for an image no longer wanted.
+  mWakePending->store(false);
   for (const auto& tile : kTileOrder) {
     const int index = tile[1] * 3 + tile[0];
     mWorkers->post([drawing, index] { drawing->drawOnWorker(index); });
@@ -237,10 +239,10 @@ int MapCacheTiles::completeTiles(unsigned tiles) {
 }
 
 int MapCacheTiles::placeFinished() {
-  if (!mImage) return 0;
-  Drawing& drawing = *mDrawing;
   // Cleared first: a tile finished from now on wakes the window again.
   mWakePending->store(false);
+  if (!mImage) return 0;
+  Drawing& drawing = *mDrawing;
   std::vector<std::pair<int, cairo_surface_t*>> finished;
   {
     std::lock_guard<std::mutex> lock(drawing.mutex);
