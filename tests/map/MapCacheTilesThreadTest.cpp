@@ -292,6 +292,29 @@ TEST(MapCacheTilesThreads, FinishedTilesWakeTheWindowOnceUntilTaken) {
   EXPECT_EQ(differingPixels(drawnAtOnce(ways, view)->surface, image.surface), 0);
 }
 
+TEST(MapCacheTilesThreads, AWakeLeftUnansweredByAForgottenImageDoesNotSilenceTheNext) {
+  const std::vector<OsmWay> ways = namedTown();
+  const ViewParameters view = townView(1, 0);
+  CacheImage first(view), second(view);
+  MapCacheTiles tiles;
+  std::atomic<int> wakes{0};
+  tiles.setWakeHook([&wakes] { ++wakes; });
+  tiles.setWorkers(2);
+  auto waitForWakes = [&](int count) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (wakes.load() < count && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return wakes.load() >= count;
+  };
+  tiles.start(first.surface, ways, view, 0, 200, 180);
+  ASSERT_TRUE(waitForWakes(1));
+  tiles.forget();  // the map was hidden before the window took the tiles
+  tiles.start(second.surface, ways, view, 0, 200, 180);
+  EXPECT_TRUE(waitForWakes(2)) << "the new image's tiles wake the window";
+  ASSERT_TRUE(placeUntil(tiles, [&] { return tiles.complete(); }));
+}
+
 TEST(MapTileWorkersTest, CancelAllDropsWaitingJobsAndWaitsForRunningOnes) {
   MapTileWorkers workers(2);
   std::atomic<int> started{0}, finished{0};
