@@ -1,9 +1,9 @@
 # Shared by the scripts/measure-* scripts (sourced, not run).
 #
 # measure_prepare_files DIR: writes DIR/track.gpx, the 23,470-point
-# recording of the shared test data moved onto the real 14 MB map of the
-# north of Bayreuth, with that map beside it as DIR/track.osm (a link), so
-# that the program shows both and never asks for a download.
+# recording of the shared test data shrunk and moved onto the real 14 MB
+# map of the north of Bayreuth, with that map beside it as DIR/track.osm
+# (a link), so that the program shows both and never asks for a download.
 # measure_program: the release build's program (built when missing).
 
 testdata=${TRELVANO_TESTDATA:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/shared/testdata}
@@ -30,13 +30,17 @@ measure_prepare_files() {
   /usr/bin/python3 - "$track" "$dir/track.gpx" <<'PY'
 import re, sys
 text = open(sys.argv[1], encoding="utf-8").read()
-first = re.search(r'lat="([-0-9.]+)" lon="([-0-9.]+)"', text)
-dlat = 50.0095 - float(first.group(1))
-dlon = 11.5430 - float(first.group(2))
+pattern = re.compile(r'lat="([-0-9.]+)" lon="([-0-9.]+)"')
+points = [(float(a), float(b)) for a, b in pattern.findall(text)]
+lat0, lat1 = min(p[0] for p in points), max(p[0] for p in points)
+lon0, lon1 = min(p[1] for p in points), max(p[1] for p in points)
+# Shrunk and moved into the map's box (49.972..50.047, 11.481..11.605).
+scale = min(0.065 / max(lat1 - lat0, 1e-9), 0.11 / max(lon1 - lon0, 1e-9))
 def move(m):
-    return 'lat="%.7f" lon="%.7f"' % (float(m.group(1)) + dlat, float(m.group(2)) + dlon)
-open(sys.argv[2], "w", encoding="utf-8").write(
-    re.sub(r'lat="([-0-9.]+)" lon="([-0-9.]+)"', move, text))
+    lat = 50.0095 + (float(m.group(1)) - (lat0 + lat1) / 2) * scale
+    lon = 11.5430 + (float(m.group(2)) - (lon0 + lon1) / 2) * scale
+    return 'lat="%.7f" lon="%.7f"' % (lat, lon)
+open(sys.argv[2], "w", encoding="utf-8").write(pattern.sub(move, text))
 PY
   ln -sf "$map" "$dir/track.osm"
 }
