@@ -2,8 +2,9 @@
 // maps of 10k and 100k ways, and the per-frame cost of painting the cached
 // image while panning. A rebuild is timed three ways: drawn in one go,
 // until the canvas shows it (what zooming waits for), and until all nine
-// tiles are drawn (the rest goes to idle frames, a tile per frame; the
-// counter gives the longest tile).
+// tiles are drawn (the counter gives the longest tile); the last two also
+// with the tiles drawn on worker threads, at zoom 1 to 4 (wall time, so
+// that the workers' time counts).
 //
 // Two kinds of 100k-way maps: a made-up dense town (a third of its ways
 // buildings, everything else packed as tightly), and a real map, the
@@ -26,6 +27,7 @@
 
 #include "MapCacheTiles.h"
 #include "MapRenderer.h"
+#include "MapTileWorkers.h"
 #include "OsmMapReader.h"
 
 namespace {
@@ -134,8 +136,10 @@ ViewParameters viewOfMap(double zoom) {
 
 // How much of a rebuild is timed: all of it drawn in one go (as the
 // image was drawn before it was drawn in tiles), until the canvas shows
-// it (labels placed and the middle tile drawn), or all nine tiles.
-enum class Rebuild { AtOnce, Shown, Complete };
+// it (labels placed and the middle tile drawn), or all nine tiles; the
+// last two also with the tiles drawn on worker threads (one per
+// processor) while this thread draws the middle one.
+enum class Rebuild { AtOnce, Shown, Complete, ShownOnWorkers, CompleteOnWorkers };
 
 // Returns the longest time one tile took after the first (ms).
 double rebuildCache(const std::vector<OsmWay>& ways, const ViewParameters& view, Rebuild how) {
@@ -150,10 +154,12 @@ double rebuildCache(const std::vector<OsmWay>& ways, const ViewParameters& view,
     drawMapLabels(cr, ways, projection, view.zoom, 0, kCanvasWidth, kCanvasHeight);
   } else {
     MapCacheTiles tiles;
+    const bool onWorkers = how == Rebuild::ShownOnWorkers || how == Rebuild::CompleteOnWorkers;
+    if (onWorkers) tiles.setWorkers(MapTileWorkers::suitableCount());
     tiles.start(cache, ways, view, 0, static_cast<int>(kCanvasWidth),
                 static_cast<int>(kCanvasHeight));
     tiles.drawVisible(0, 0);
-    while (how == Rebuild::Complete) {
+    while (how == Rebuild::Complete || how == Rebuild::CompleteOnWorkers) {
       const auto begin = std::chrono::steady_clock::now();
       if (!tiles.drawNext()) break;
       longestTile = std::max(longestTile, std::chrono::duration<double, std::milli>(
@@ -171,6 +177,9 @@ void runRebuild(benchmark::State& state, const std::vector<OsmWay>& ways,
   double longestTile = 0;
   for (auto _ : state) longestTile = std::max(longestTile, rebuildCache(ways, view, how));
   if (how == Rebuild::Complete) state.counters["longest_tile_ms"] = longestTile;
+  if (how == Rebuild::ShownOnWorkers || how == Rebuild::CompleteOnWorkers) {
+    state.counters["workers"] = MapTileWorkers::suitableCount();
+  }
   state.SetLabel(label + ", zoom " + std::to_string(view.zoom).substr(0, 4));
 }
 
@@ -238,12 +247,31 @@ void realSizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+// Zoom 1 to 4 for the rebuild on one thread against the workers.
+void syntheticZooms(benchmark::internal::Benchmark* b) {
+  for (const int ways : {10000, 100000}) {
+    for (const int zoom : {100, 200, 300, 400}) b->Args({ways, zoom});
+  }
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void realZooms(benchmark::internal::Benchmark* b) {
+  for (const int zoom : {100, 200, 300, 400}) b->Args({14, zoom});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 BENCHMARK_CAPTURE(BM_MapCacheRebuild, at_once, Rebuild::AtOnce)->Apply(syntheticSizes);
 BENCHMARK_CAPTURE(BM_MapCacheRebuild, shown, Rebuild::Shown)->Apply(syntheticSizes);
 BENCHMARK_CAPTURE(BM_MapCacheRebuild, complete, Rebuild::Complete)->Apply(syntheticSizes);
 BENCHMARK_CAPTURE(BM_RealMapCacheRebuild, at_once, Rebuild::AtOnce)->Apply(realSizes);
 BENCHMARK_CAPTURE(BM_RealMapCacheRebuild, shown, Rebuild::Shown)->Apply(realSizes);
 BENCHMARK_CAPTURE(BM_RealMapCacheRebuild, complete, Rebuild::Complete)->Apply(realSizes);
+BENCHMARK_CAPTURE(BM_MapCacheRebuild, complete_one_thread, Rebuild::Complete)->Apply(syntheticZooms);
+BENCHMARK_CAPTURE(BM_MapCacheRebuild, shown_on_workers, Rebuild::ShownOnWorkers)->Apply(syntheticZooms);
+BENCHMARK_CAPTURE(BM_MapCacheRebuild, complete_on_workers, Rebuild::CompleteOnWorkers)->Apply(syntheticZooms);
+BENCHMARK_CAPTURE(BM_RealMapCacheRebuild, complete_one_thread, Rebuild::Complete)->Apply(realZooms);
+BENCHMARK_CAPTURE(BM_RealMapCacheRebuild, shown_on_workers, Rebuild::ShownOnWorkers)->Apply(realZooms);
+BENCHMARK_CAPTURE(BM_RealMapCacheRebuild, complete_on_workers, Rebuild::CompleteOnWorkers)->Apply(realZooms);
 BENCHMARK(BM_MapGeometryOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapPanFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "GuiEngine.h"
 #include "GuiRetire.h"
 #include "GuiWindow.h"
 
@@ -88,6 +89,9 @@ void GuiButton::update(Uint32 now) {
     repeated = true;
     raiseClick();
   }
+  // The next repeat, for a loop that sleeps between frames.
+  const Uint32 first = pressTick + repeatDelay, next = lastRepeatTick + repeatInterval;
+  GuiEngine::requestFrameAt(static_cast<Sint32>(next - first) > 0 ? next : first);
 }
 
 void GuiButton::renderFrame(SDL_Renderer* renderer) {

@@ -96,6 +96,10 @@ void GuiCairoPanel::render(SDL_Renderer* renderer) {
     if (SDL_UpdateTexture(texture, nullptr, pixels, stride) == 0) textureStale = false;
     contentDirty = false;
     lastUpload = SDL_GetTicks();
+  } else if (contentDirty) {
+    // Held back by the upload rate: a loop that sleeps between frames
+    // comes back for it.
+    GuiEngine::requestFrameAt(lastUpload + frameInterval);
   }
   const SDL_Rect area = rect();
   SDL_RenderCopy(renderer, texture, nullptr, &area);

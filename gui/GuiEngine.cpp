@@ -21,6 +21,8 @@ size_t GuiDefaultFontMemorySize = 0;
 
 bool GuiEngine::sFrameRequested = true;
 bool GuiEngine::sFrameRequestedNext = true;
+bool GuiEngine::sTimerArmed = false;
+Uint32 GuiEngine::sTimerTick = 0;
 
 namespace {
 const char kFontFile[] = "data/fonts/Vera.ttf";

@@ -87,6 +87,10 @@ class GuiEngine {
   GuiWindow* modalWindow = nullptr;
   IEditable* activeEditable = nullptr;
   int targetFps = 60;
+  // False: every loop iteration draws a frame. True: only iterations with
+  // something to show draw one (an event, a frame request, a due timer, a
+  // running demo script); between them the loop sleeps in
+  // SDL_WaitEventTimeout, so a window at rest costs no processor time.
   bool frameOnDemand = false;
   int startWidth = 0, startHeight = 0;
   bool startFullscreen = false;
@@ -95,6 +99,9 @@ class GuiEngine {
 
   static bool sFrameRequested;
   static bool sFrameRequestedNext;
+  // The earliest time (SDL ticks) a widget's timer asked a frame for.
+  static bool sTimerArmed;
+  static Uint32 sTimerTick;
 
   static AppWindow* createAppWindow(GuiEngine* engine, const std::string& title, int x, int y,
                                     int w, int h, Uint32 flags, SDL_Color bg);
@@ -127,7 +134,19 @@ class GuiEngine {
   static void requestFrame();
   static void finishFrame();
   bool frameNeeded() const;
+  // Asks for a frame at SDL tick `tick` (a timer: tooltip delay, button
+  // auto-repeat, caret blink, an application's pace). Timers are armed
+  // again by every frame that still needs them: a frame forgets those
+  // armed before it. With frameOnDemand the loop sleeps until the earliest
+  // one or an event. From another thread, push an SDL event instead.
+  static void requestFrameAt(Uint32 tick);
+  // Milliseconds from `now` to the earliest timer (0 when it is due), or
+  // -1 without one.
+  static int timeToTimer(Uint32 now);
 
+  // The next event: one injected by the demo runner, else SDL's next one,
+  // with mouse motion and wheel turns that queue up behind it folded in
+  // (the last position; the wheel's turns summed).
   bool pollEvent(SDL_Event& event);
   // Routes one event to the window it belongs to (one main-loop step).
   void routeEvent(SDL_Event& event);
@@ -144,6 +163,8 @@ class GuiEngine {
   void handleCloseRequest(Uint32 id);
   void deliverQuitNotifications();
   void framePass();
+  // Sleeps until an event arrives or the earliest timer is due.
+  void waitForWork();
   // Ids of the windows present when a pass over them starts (reused, so an
   // idle frame allocates nothing).
   std::vector<Uint32> mPassIds;

@@ -1,4 +1,5 @@
 // GuiEngine: the event source, event routing and the paced main loop.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -42,7 +43,20 @@ void GuiEngine::finishFrame() {
 bool GuiEngine::frameNeeded() const {
   if (!frameOnDemand) return true;
   if (demoRunner && demoRunner->isRunning()) return true;
-  return sFrameRequested;
+  return sFrameRequested || timeToTimer(SDL_GetTicks()) == 0;
+}
+
+void GuiEngine::requestFrameAt(Uint32 tick) {
+  // Tick differences are taken as signed, so that the counter's wrap after
+  // 49 days does not matter.
+  if (!sTimerArmed || static_cast<Sint32>(tick - sTimerTick) < 0) sTimerTick = tick;
+  sTimerArmed = true;
+}
+
+int GuiEngine::timeToTimer(Uint32 now) {
+  if (!sTimerArmed) return -1;
+  const Sint32 left = static_cast<Sint32>(sTimerTick - now);
+  return left > 0 ? left : 0;
 }
 
 bool GuiEngine::pollEvent(SDL_Event& event) {
@@ -62,6 +76,22 @@ bool GuiEngine::pollEvent(SDL_Event& event) {
     while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
            next.type == SDL_MOUSEMOTION && next.motion.windowID == event.motion.windowID) {
       SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
+      event = next;
+    }
+  } else if (event.type == SDL_MOUSEWHEEL) {
+    // A wheel spun faster than frames are drawn: the turns queued directly
+    // behind this one become one turn by their sum, at the pointer's last
+    // place, so that a zoom is drawn once and not once per notch.
+    SDL_Event next;
+    while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           next.type == SDL_MOUSEWHEEL && next.wheel.windowID == event.wheel.windowID &&
+           next.wheel.which == event.wheel.which &&
+           next.wheel.direction == event.wheel.direction) {
+      SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_MOUSEWHEEL, SDL_MOUSEWHEEL);
+      next.wheel.x += event.wheel.x;
+      next.wheel.y += event.wheel.y;
+      next.wheel.preciseX += event.wheel.preciseX;
+      next.wheel.preciseY += event.wheel.preciseY;
       event = next;
     }
   }
@@ -150,6 +180,8 @@ void GuiEngine::deliverQuitNotifications() {
 }
 
 void GuiEngine::framePass() {
+  // The frame's widgets arm again the timers they still need.
+  sTimerArmed = false;
   // Windows created by a hook during the pass get their first frame in the
   // next iteration; windows destroyed meanwhile are skipped.
   mPassIds.clear();
@@ -170,6 +202,16 @@ void GuiEngine::framePass() {
   }
 }
 
+void GuiEngine::waitForWork() {
+  // Woken by any event, also one pushed by another thread; the wait is cut
+  // short now and then all the same, which costs nothing and keeps a
+  // missed wake-up from freezing the window.
+  constexpr int kLongestWait = 500;
+  const int timer = timeToTimer(SDL_GetTicks());
+  const int wait = timer < 0 ? kLongestWait : std::min(timer, kLongestWait);
+  if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
+}
+
 void GuiEngine::run() {
   // Let SDL take in what the window system has said so far (the first
   // expose and size events) without dropping any of it.
@@ -177,19 +219,25 @@ void GuiEngine::run() {
   const int fps = targetFps > 0 ? targetFps : 60;
   const auto frameLength = std::chrono::nanoseconds(1000000000LL / fps);
   applyStartWindowSize();
+  requestFrame();
   while (!quitNow) {
     const auto frameStart = std::chrono::steady_clock::now();
     SDL_Event event;
-    if (pollEvent(event)) routeEvent(event);
+    const bool routed = pollEvent(event);
+    if (routed) routeEvent(event);
     if (demoRunner) {
       if (demoRunner->isRunning()) requestFrame();
       demoRunner->update(SDL_GetTicks());
     }
     if (quitRequested) deliverQuitNotifications();
-    framePass();
-    finishFrame();
-    // Sleeping to an exact deadline keeps the loop at or below targetFps.
-    std::this_thread::sleep_until(frameStart + frameLength);
+    if (frameNeeded()) {
+      framePass();
+      finishFrame();
+      // Sleeping to an exact deadline keeps the loop at or below targetFps.
+      std::this_thread::sleep_until(frameStart + frameLength);
+    } else if (!routed && injectedEvents.empty() && !quitNow) {
+      waitForWork();
+    }
   }
   GuiDestroyAllRetiredTextures();
   SDL_StopTextInput();

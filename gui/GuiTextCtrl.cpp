@@ -164,6 +164,8 @@ void GuiTextCtrl::update(Uint32 now) {
     }
     invalidate();
   }
+  // A loop that sleeps between frames wakes for the caret's next change.
+  if (mCaretPending) GuiEngine::requestFrameAt(caretPendingSince + 50);
   if (!caretActive) return;
   if (now - lastActivity < 1000) {
     if (!caretOn) {
@@ -171,10 +173,14 @@ void GuiTextCtrl::update(Uint32 now) {
       lastBlink = now;
       invalidate();
     }
-  } else if (now - lastBlink >= 500) {
-    caretOn = !caretOn;
-    lastBlink = now;
-    invalidate();
+    GuiEngine::requestFrameAt(lastActivity + 1000);
+  } else {
+    if (now - lastBlink >= 500) {
+      caretOn = !caretOn;
+      lastBlink = now;
+      invalidate();
+    }
+    GuiEngine::requestFrameAt(lastBlink + 500);
   }
 }
 

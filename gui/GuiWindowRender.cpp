@@ -158,6 +158,8 @@ void GuiWindow::updateTooltipState(Uint32 now) {
     return;
   }
   if (!tooltipVisible && now - tooltipSince >= kTooltipDelay) tooltipVisible = true;
+  // A loop that sleeps between frames wakes when the tooltip is due.
+  if (!tooltipVisible) GuiEngine::requestFrameAt(tooltipSince + kTooltipDelay);
 }
 
 void GuiWindow::renderTooltip(SDL_Renderer* renderer) {

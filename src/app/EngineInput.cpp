@@ -214,7 +214,12 @@ bool TrelvanoEngine::handleViewInput(const SDL_Event& raw, GuiEvent& event) {
       const int px = raw.wheel.mouseX;
       const int py = raw.wheel.mouseY;
       if (!inside(mCanvas, px, py)) return false;
-      const double factor = raw.wheel.y > 0 ? 1.5 : 2.0 / 3.0;
+      // One notch zooms by 1.5 (away from the user) or 2/3 (towards the
+      // user, and a purely sideways turn); turns that queued up arrive
+      // folded into one event and zoom once by all their notches.
+      const int notches = raw.wheel.y != 0 ? raw.wheel.y : (raw.wheel.x != 0 ? -1 : 0);
+      if (notches == 0) return true;
+      const double factor = std::pow(notches > 0 ? 1.5 : 2.0 / 3.0, std::abs(notches));
       if (mCenterCursorEnabled) {
         zoomBy(factor);
         centerOnCursor();

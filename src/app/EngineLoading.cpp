@@ -75,6 +75,7 @@ void TrelvanoEngine::loadTrackFile(const std::string& path, bool searchMap) {
 }
 
 void TrelvanoEngine::clearMap() {
+  mMapCacheTiles.stop();  // its workers read the ways
   mMapWays.clear();
   mMapPath.clear();
   ++mMapRevision;

@@ -40,6 +40,8 @@ void TrelvanoEngine::loadMap(const std::string& path) {
     setStatus(std::string(_("Invalid OSM map: ")) + error.what());
     return;
   }
+  // The cached map's workers read the ways: they stop before those go.
+  mMapCacheTiles.stop();
   mMapWays = std::move(ways);
   mMapPath = path;
   ++mMapRevision;
@@ -104,6 +106,30 @@ bool TrelvanoEngine::completeMapCache() {
   if (!mMapCache || mMapRevision != mMapCacheRevision) mMapCacheTiles.forget();
   if (!mShowMapEnabled) return false;
   return mMapCacheTiles.drawNext();
+}
+
+void TrelvanoEngine::advanceMapCache() {
+  if (mMapCacheTiles.workers() == 0) {
+    if (completeMapCache() && !mMapCacheTiles.complete()) GuiEngine::requestFrame();
+    return;
+  }
+  if (!mMapCache || mMapRevision != mMapCacheRevision) mMapCacheTiles.forget();
+  mMapCacheTiles.placeFinished();
+}
+
+void TrelvanoEngine::startMapWorkers(int threads) {
+  mMapCacheTiles.setWorkers(threads);
+  if (threads <= 0) return;
+  if (mMapWakeEvent == 0) {
+    const Uint32 type = SDL_RegisterEvents(1);
+    mMapWakeEvent = type == static_cast<Uint32>(-1) ? SDL_USEREVENT : type;
+  }
+  const Uint32 type = mMapWakeEvent;
+  mMapCacheTiles.setWakeHook([type] {
+    SDL_Event wake{};
+    wake.type = type;
+    SDL_PushEvent(&wake);
+  });
 }
 
 void TrelvanoEngine::drawMapGeometry(cairo_t* cr, Track* track) {

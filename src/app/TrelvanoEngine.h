@@ -111,6 +111,13 @@ class TrelvanoEngine : public GuiEngine {
 
   void onFrame(AppWindow* window) override;
   void onEvent(AppWindow* window, GuiEvent& event) override;
+  // The main loop: frames only when something changed, the map's tiles
+  // drawn on worker threads meanwhile.
+  void run() override;
+  // Lets worker threads draw the cached map's tiles; each finished piece
+  // wakes the main loop with an SDL event, and the next frame puts it
+  // into the image.
+  void startMapWorkers(int threads);
 
   // --- Main window ----------------------------------------------------------
   // Builds the controls of `window` (once, right after it exists).
@@ -214,9 +221,14 @@ class TrelvanoEngine : public GuiEngine {
   void loadMap(const std::string& path);
   void drawCachedMap(cairo_t* cr, Track* track);
   void destroyMapCache();
-  // Draws one more tile of the cached map image while frames have time;
-  // false when it is complete (or the map is not shown).
+  // Draws one more tile of the cached map image while frames have time
+  // (with workers: waits for it); false when it is complete (or the map
+  // is not shown).
   bool completeMapCache();
+  // What a frame does for the cached map's image after presenting: puts
+  // in the pieces the workers finished, or without workers draws one
+  // more tile and asks for another frame while some are missing.
+  void advanceMapCache();
   // The whole map at once in the current view (the cache draws the same
   // a tile at a time).
   void drawMapGeometry(cairo_t* cr, Track* track);
@@ -279,6 +291,8 @@ class TrelvanoEngine : public GuiEngine {
   std::vector<OsmWay> mMapWays;
   std::vector<std::pair<GuiObject*, int>> mRightControls;
   Uint32 mTestChecked = 0;
+  // The first frame has been presented (and its time logged).
+  bool mFirstFramePresented = false;
   uint32_t mTestStep = 0;
   cairo_surface_t* mFlagStart = nullptr;
   cairo_surface_t* mFlagFinish = nullptr;
@@ -292,6 +306,8 @@ class TrelvanoEngine : public GuiEngine {
   int mMapCacheAngleY = 0;
   int mMapCacheAngleZ = 0;
   size_t mMapRevision = 0;
+  // The SDL event type with which the map's workers wake the main loop.
+  Uint32 mMapWakeEvent = 0;
   size_t mMapCacheRevision = static_cast<size_t>(-1);
   double mMapCacheZoom = 0;
   double mMapCacheRotation = 0;

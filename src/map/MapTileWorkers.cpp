@@ -1,0 +1,55 @@
+#include "MapTileWorkers.h"
+
+#include <algorithm>
+
+MapTileWorkers::MapTileWorkers(int threads) {
+  const int count = std::max(1, threads);
+  mThreads.reserve(count);
+  for (int i = 0; i < count; ++i) mThreads.emplace_back([this] { work(); });
+}
+
+MapTileWorkers::~MapTileWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mJobs.clear();
+    mEnding = true;
+  }
+  mWake.notify_all();
+  for (std::thread& thread : mThreads) thread.join();
+}
+
+void MapTileWorkers::post(std::function<void()> job) {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mJobs.push_back(std::move(job));
+  }
+  mWake.notify_one();
+}
+
+void MapTileWorkers::cancelAll() {
+  std::unique_lock<std::mutex> lock(mMutex);
+  mJobs.clear();
+  mIdle.wait(lock, [this] { return mRunning == 0; });
+}
+
+int MapTileWorkers::suitableCount() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(processors, 1u, 8u));
+}
+
+void MapTileWorkers::work() {
+  std::unique_lock<std::mutex> lock(mMutex);
+  for (;;) {
+    mWake.wait(lock, [this] { return mEnding || !mJobs.empty(); });
+    if (mEnding) return;
+    std::function<void()> job = std::move(mJobs.front());
+    mJobs.pop_front();
+    ++mRunning;
+    lock.unlock();
+    job();
+    job = nullptr;  // what the job holds goes on this thread, outside the lock
+    lock.lock();
+    --mRunning;
+    mIdle.notify_all();
+  }
+}
