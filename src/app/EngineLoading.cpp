@@ -28,6 +28,19 @@ bool isRegularFile(const fs::path& path) {
 
 std::string fileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
+// What the reader had to mend or leave out, for the status line; empty
+// when the file was sound.
+std::string damageText(const GpxReadReport& report) {
+  std::string text;
+  auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+  if (report.tooDeep) add(_("elements nested too deeply, read as far as possible"));
+  else if (report.repaired) add(_("the file is damaged; what could be read is shown"));
+  if (report.droppedPoints > 0) {
+    add(std::to_string(report.droppedPoints) + " " + _("points without a valid position left out"));
+  }
+  return text;
+}
+
 }  // namespace
 
 void TrelvanoEngine::loadFile(const std::string& path) {
@@ -38,7 +51,13 @@ void TrelvanoEngine::loadFile(const std::string& path) {
     }
     // A file that yields no track leaves the shown document and its map
     // alone: the map search below belongs to the new track only.
-    if (!adoptGpx(std::unique_ptr<Gpx>(AnalyzeXmlFile(path.c_str())), path)) return;
+    GpxReadReport report;
+    std::unique_ptr<Gpx> gpx(AnalyzeXmlFile(path.c_str(), &report));
+    if (!gpx && report.tooDeep) {
+      setStatus(std::string(_("Could not load GPX: ")) + fileNameOf(path) + ": " + damageText(report));
+      return;
+    }
+    if (!adoptGpx(std::move(gpx), path)) return;
     const fs::path mapPath = fs::path(path).replace_extension(".osm");
     if (isRegularFile(mapPath)) {
       loadMap(mapPath.string());
@@ -47,6 +66,9 @@ void TrelvanoEngine::loadFile(const std::string& path) {
     } else {
       clearMap();
     }
+    // Said last, so that the map's message does not hide it.
+    const std::string damage = damageText(report);
+    if (!damage.empty()) setStatus(fileNameOf(path) + "  |  " + damage);
   } catch (const std::exception& error) {
     setStatus(std::string(_("Could not load GPX: ")) + error.what());
   }

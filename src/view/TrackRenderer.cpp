@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "AppText.h"
+#include "TrackStatistics.h"
 #include "Track.h"
 #include "WayPoint.h"
 
@@ -20,17 +21,9 @@ void circle(cairo_t* cr, double x, double y, double radius) {
   cairo_arc(cr, x, y, radius, 0, 2 * kPi);
 }
 
-std::string formatHeight(double metres) {
-  char text[64];
-  snprintf(text, sizeof text, "%.0f m", metres);
-  return text;
-}
+std::string formatHeight(double metres) { return formatDecimal(metres, 0, " m"); }
 
-std::string formatSpeed(double kmh) {
-  char text[64];
-  snprintf(text, sizeof text, "%.1f km/h", kmh);
-  return text;
-}
+std::string formatSpeed(double kmh) { return formatDecimal(kmh, 1, " km/h"); }
 
 double textWidth(cairo_t* cr, const std::string& text) {
   cairo_text_extents_t extents;
@@ -65,12 +58,15 @@ double TrackRenderer::speedAt(const Track& track, long index) {
   if (index <= 0) return 0;
   const WayPoint* p = track.getWayPoint(index - 1);
   const WayPoint* q = track.getWayPoint(index);
+  // Without a time at both ends, or with time standing still or going
+  // back, the step has no speed.
+  if (!p->hasTime() || !q->hasTime() || q->getSecond() <= p->getSecond()) return NAN;
   const double dy = 111.32 * (q->getLatitude() - p->getLatitude());
   const double dx =
       (q->getLongitude() - p->getLongitude()) * 111.32 * std::cos(q->getLatitude() * kPi / 180);
   const double distance = std::sqrt(dx * dx + dy * dy);
   const double dt = static_cast<double>(q->getSecond() - p->getSecond());
-  return distance / (std::max(1.0, dt) / 3600);
+  return distance / (dt / 3600);
 }
 
 void TrackRenderer::projectPoints(const TrackScene& scene, const ViewProjection& view) {
@@ -78,11 +74,12 @@ void TrackRenderer::projectPoints(const TrackScene& scene, const ViewProjection&
   const long n = track.getWayPointCount();
   mX.resize(n);
   mY.resize(n);
-  const double base = track.getWayPoint(0)->getElevation();
+  // Points without a height stand on the base height.
+  const double base = baseElevation(track);
   for (long i = 0; i < n; ++i) {
     const WayPoint* p = track.getWayPoint(i);
-    view.project(p->getLatitude(), p->getLongitude(), scene.showHeight ? p->getElevation() : base,
-                 mX[i], mY[i]);
+    view.project(p->getLatitude(), p->getLongitude(),
+                 scene.showHeight && p->hasElevation() ? p->getElevation() : base, mX[i], mY[i]);
   }
 }
 
@@ -105,7 +102,7 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
   if (!scene.track || scene.track->getWayPointCount() < 1) return;
   const Track& track = *scene.track;
   const long n = track.getWayPointCount();
-  const double base = track.getWayPoint(0)->getElevation();
+  const double base = baseElevation(track);
   projectPoints(scene, view);
 
   if (scene.drawMap) scene.drawMap(cr);
@@ -118,6 +115,7 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
     double lastTopX = NAN, lastTopY = NAN, lastFootX = NAN, lastFootY = NAN;
     for (long i = 0; i < n; ++i) {
       const WayPoint* p = track.getWayPoint(i);
+      if (!p->hasElevation()) continue;  // no height: no curtain
       double gx, gy;
       view.project(p->getLatitude(), p->getLongitude(), base, gx, gy);
       if (!finite(mX[i], mY[i]) || !finite(gx, gy)) continue;
@@ -189,6 +187,7 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
     for (long i = 0; i < n; ++i) {
       // A dot on (nearly) the same place as the last one drawn is hidden
       // under it.
+      if (!finite(mX[i], mY[i])) continue;
       if (std::fabs(mX[i] - dotX) < minStep && std::fabs(mY[i] - dotY) < minStep) continue;
       dotX = mX[i];
       dotY = mY[i];
@@ -223,6 +222,7 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
     cairo_set_line_width(cr, 1);
     double dotX = NAN, dotY = NAN;
     for (long i = begin; i <= end; ++i) {
+      if (!finite(mX[i], mY[i])) continue;
       if (std::fabs(mX[i] - dotX) < minStep && std::fabs(mY[i] - dotY) < minStep) continue;
       dotX = mX[i];
       dotY = mY[i];
@@ -314,9 +314,48 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
 
   const bool speedPrimary = mode == StatisticMode::Speed;
   const bool both = mode == StatisticMode::HeightAndSpeed;
-  mPrimary.resize(n);
-  for (long i = 0; i < n; ++i) {
-    mPrimary[i] = speedPrimary ? speedAt(track, i) : track.getWayPoint(i)->getElevation();
+  // Unknown values (a point without height, a step without speed) carry
+  // the last known one on, so that the curve has no gaps.
+  bool anyHeight = false, anySpeed = false;
+  auto fillSpeeds = [&](std::vector<double>& values) {
+    values.resize(n);
+    double last = 0;
+    for (long i = 0; i < n; ++i) {
+      const double speed = speedAt(track, i);
+      if (i > 0 && std::isfinite(speed)) {
+        last = speed;
+        anySpeed = true;
+      }
+      values[i] = last;
+    }
+  };
+  if (speedPrimary) {
+    fillSpeeds(mPrimary);
+  } else {
+    mPrimary.resize(n);
+    double last = baseElevation(track);
+    for (long i = 0; i < n; ++i) {
+      const WayPoint* point = track.getWayPoint(i);
+      if (point->hasElevation()) {
+        last = point->getElevation();
+        anyHeight = true;
+      }
+      mPrimary[i] = last;
+    }
+  }
+  const bool primaryKnown = speedPrimary ? anySpeed : anyHeight;
+  if (speedPrimary && !anySpeed) {
+    // Nothing to draw: say why.
+    cairo_save(cr);
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 11);
+    mLabels.maximumText = _("No time data: the speed is unknown");
+    mLabels.maximumX = 7;
+    mLabels.maximumY = 14;
+    mLabels.cursorText.clear();
+    drawGraphLabel(cr, mLabels.maximumText, mLabels.maximumX, mLabels.maximumY, width, height);
+    cairo_restore(cr);
+    return;
   }
   const auto [minIt, maxIt] = std::minmax_element(mPrimary.begin(), mPrimary.end());
   const double minP = *minIt, maxP = *maxIt;
@@ -334,9 +373,8 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   cairo_stroke(cr);
 
   double minS = 0, maxS = 0, spanS = 1;
-  if (both) {
-    mSecondary.resize(n);
-    for (long i = 0; i < n; ++i) mSecondary[i] = speedAt(track, i);
+  if (both) fillSpeeds(mSecondary);
+  if (both && anySpeed) {
     const auto [minSIt, maxSIt] = std::minmax_element(mSecondary.begin(), mSecondary.end());
     minS = *minSIt;
     maxS = *maxSIt;
@@ -352,8 +390,9 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 11);
   auto format = [speedPrimary](double v) { return speedPrimary ? formatSpeed(v) : formatHeight(v); };
-  mLabels.maximumText = std::string(_("Max: ")) + format(maxP);
-  if (both) mLabels.maximumText += " / " + formatSpeed(maxS);
+  const std::string noTime = _("no time data");
+  mLabels.maximumText = std::string(_("Max: ")) + (primaryKnown ? format(maxP) : "-");
+  if (both) mLabels.maximumText += " / " + (anySpeed ? formatSpeed(maxS) : noTime);
   mLabels.maximumX = 7;
   mLabels.maximumY = 14;
   mLabels.cursorText.clear();
@@ -366,8 +405,10 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     const double cursorY = gy(mPrimary[cursor], minP, spanP);
-    mLabels.cursorText = format(mPrimary[cursor]);
-    if (both) mLabels.cursorText += " / " + formatSpeed(mSecondary[cursor]);
+    const bool cursorKnown =
+        speedPrimary || track.getWayPoint(cursor)->hasElevation();
+    mLabels.cursorText = cursorKnown ? format(mPrimary[cursor]) : "-";
+    if (both) mLabels.cursorText += " / " + (anySpeed ? formatSpeed(mSecondary[cursor]) : noTime);
     const double tw = textWidth(cr, mLabels.cursorText);
     mLabels.cursorX = width > tw + cx + 14 ? cx + 7 : cx - tw - 7;
     mLabels.cursorY = cursorY - 6;
