@@ -33,7 +33,7 @@ std::string fileNameOf(const std::string& path) { return fs::path(path).filename
 std::string damageText(const GpxReadReport& report) {
   std::string text;
   auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
-  if (report.tooDeep) add(_("elements nested too deeply, read as far as possible"));
+  if (report.tooDeep) add(_("elements nested too deeply to repair; what could be read is shown"));
   else if (report.repaired) add(_("the file is damaged; what could be read is shown"));
   if (report.droppedPoints > 0) {
     add(std::to_string(report.droppedPoints) + " " + _("points without a valid position left out"));
@@ -53,8 +53,9 @@ void TrelvanoEngine::loadFile(const std::string& path) {
     // alone: the map search below belongs to the new track only.
     GpxReadReport report;
     std::unique_ptr<Gpx> gpx(AnalyzeXmlFile(path.c_str(), &report));
-    if (!gpx && report.tooDeep) {
-      setStatus(std::string(_("Could not load GPX: ")) + fileNameOf(path) + ": " + damageText(report));
+    if (report.tooDeep && (!gpx || gpx->getTrackCount() == 0)) {
+      setStatus(std::string(_("Could not load GPX: ")) + fileNameOf(path) + ": " +
+                _("elements nested more than 1,000 deep cannot be repaired"));
       return;
     }
     if (!adoptGpx(std::move(gpx), path)) return;

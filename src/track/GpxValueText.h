@@ -82,14 +82,16 @@ inline mxml_type_t childType(mxml_node_t* node) {
   return isValueElement(mxmlGetElement(node)) ? MXML_OPAQUE : MXML_IGNORE;
 }
 
-// A coordinate attribute: a number, blanks around it allowed, nothing
-// after it, finite and within +-limit degrees.
+// A coordinate attribute: a decimal number (a leading "+" allowed, as XML
+// Schema allows it), blanks around it allowed, nothing after it, finite and
+// within +-limit degrees.
 inline bool coordinate(const char* text, double limit, double& value) {
   if (!text) return false;
   const char* begin = text;
   const char* end = text + std::strlen(text);
   while (begin < end && isXmlSpace(*begin)) ++begin;
   while (end > begin && isXmlSpace(end[-1])) --end;
+  if (end - begin > 1 && *begin == '+' && begin[1] != '-' && begin[1] != '+') ++begin;
   const auto result = std::from_chars(begin, end, value, std::chars_format::general);
   return result.ec == std::errc() && result.ptr == end && std::isfinite(value) &&
          std::fabs(value) <= limit;

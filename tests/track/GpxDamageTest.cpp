@@ -66,7 +66,7 @@ TEST(GpxDamage, NonFiniteValues) {
     const Track* track = gpx->getTrack(0);
     EXPECT_EQ(positions(track),
               (std::vector<std::string>{"47,11", "47.001,11", "47.002,11", "47.003,11",
-                                        "47.004,11", "47.008,-180", "-90,180"}));
+                                        "47.004,11", "47.008,-180", "47.009,11", "-90,180"}));
     for (long i = 0; i < 4; ++i) {
       EXPECT_FALSE(track->getWayPoint(i)->hasElevation()) << "point " << i;
       EXPECT_EQ(track->getWayPoint(i)->getElevation(), 0) << "point " << i;
@@ -74,7 +74,8 @@ TEST(GpxDamage, NonFiniteValues) {
     EXPECT_TRUE(track->getWayPoint(4)->hasElevation());
     EXPECT_EQ(track->getWayPoint(4)->getElevation(), 512.5);
     EXPECT_EQ(track->getWayPoint(5)->getElevation(), 8);
-    EXPECT_FALSE(track->getWayPoint(6)->hasElevation()) << "no <ele> at all";
+    EXPECT_EQ(track->getWayPoint(6)->getElevation(), 9) << "a leading + is allowed";
+    EXPECT_FALSE(track->getWayPoint(7)->hasElevation()) << "no <ele> at all";
     EXPECT_EQ(positions(gpx->getTrack(1)), (std::vector<std::string>{"1,2"}));
     EXPECT_EQ(log.count("warn: Left out a <trkpt> without a valid position"), 7) << log.text();
     EXPECT_TRUE(log.contains("warn: Left out a <trkpt> without a valid position (lat \"91\", lon \"11.0\")"));
