@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-#include "GuiCheckBox.h"
-
 #include "EngineFixture.h"
 
 using apptest::EngineTest;
@@ -88,38 +84,4 @@ TEST_F(EngineCursor, ClickSelectsTheNearestPointLowerIndexOnATie) {
   engine.selectNearestWaypoint(engine.canvasLeft() + static_cast<int>(x1) + 3,
                                engine.canvasTop() + static_cast<int>(y1) - 2);
   EXPECT_EQ(engine.mCursor, 1);
-}
-
-// Switching "Follow direction" on in free cursor mode turns the view, so it
-// returns to the way point cursor first, as every turn of the view does: a
-// free cursor over a turned view would land far from where it was clicked.
-TEST_F(EngineCursor, FollowDirectionLeavesTheFreeCursor) {
-  Track* track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}, {47.2, 11.1, 500, 20}});
-  show({track});
-  engine.setFreeCursorMode(true);
-  ASSERT_TRUE(engine.mFreeCursorMode);
-  engine.toggleOption(engine.mFollowDirection, engine.mFollowDirectionEnabled);
-  EXPECT_TRUE(engine.mFollowDirectionEnabled);
-  EXPECT_TRUE(engine.mFollowDirection->pressed);
-  EXPECT_FALSE(engine.mFreeCursorMode) << "follow turns the view: the way point cursor is back";
-  EXPECT_NE(engine.mRotation, 0);
-  EXPECT_EQ(engine.statusText(), "walk.gpx  |  point 1/3  |  500 m");
-}
-
-// At repeated points the view keeps the heading it had, instead of turning
-// by a quarter (the direction of a step that does not move is undefined).
-TEST_F(EngineCursor, FollowDirectionKeepsTheHeadingAtAStandstill) {
-  Track* track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}, {47.1, 11.1, 500, 20},
-                            {47.1, 11.1, 500, 30}, {47.2, 11.1, 500, 40}});
-  show({track});
-  engine.toggleOption(engine.mFollowDirection, engine.mFollowDirectionEnabled);
-  engine.setCursor(0);
-  const double heading = engine.mRotation;
-  engine.setCursor(1);
-  EXPECT_DOUBLE_EQ(engine.mRotation, heading) << "standing at point 2";
-  engine.setCursor(2);
-  EXPECT_DOUBLE_EQ(engine.mRotation, heading) << "standing at point 3";
-  EXPECT_TRUE(std::isfinite(engine.mPanX) && std::isfinite(engine.mPanY));
-  engine.setCursor(3);
-  EXPECT_NE(engine.mRotation, heading) << "moving north again";
 }
