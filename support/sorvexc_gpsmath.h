@@ -62,7 +62,9 @@ enum : int32_t {
 gps_node_t* sxNewGpsNode(long id, position_node_info_t* info, long second, double lat,
                          double lon, double height);
 
-// Metres on the WGS84 ellipsoid (Vincenty's inverse formula, first pass).
+// Metres along the geodesic on the WGS84 ellipsoid (Vincenty's inverse formula,
+// iterated; nearly antipodal points, where it does not settle, by bisection
+// on the azimuth). Finite for all finite coordinates; NaN otherwise.
 double sxCalcDistance4(double lat1, double lon1, double lat2, double lon2);
 // Kilometres on a sphere (haversine).
 double sxCalcDistance3(double lat1, double lon1, double lat2, double lon2);

@@ -256,6 +256,12 @@ void TrelvanoEngine::toggleOption(GuiCheckBox* box, bool& value) {
 void TrelvanoEngine::applyOptionSideEffects(int id, bool enabled) {
   if (id == ID_CENTER_CURSOR && enabled) centerOnCursor();
   if (id == ID_FOLLOW_DIRECTION) {
+    // Turning the view with the track leaves the free cursor, as every
+    // other turn of the view does; setCursor then turns and centres it.
+    if (enabled && mFreeCursorMode) {
+      setCursor(mCursor);
+      return;
+    }
     updateDirection();
     if (enabled) centerOnCursor();
   }

@@ -109,14 +109,14 @@ void TrelvanoEngine::selectNearestWaypoint(int windowX, int windowY) {
   const double localX = windowX - canvasLeft();
   const double localY = windowY - canvasTop();
   const ViewProjection view(viewParameters(track));
-  const double base = track->getWayPointCount() > 0 ? track->getWayPoint(0)->getElevation() : 0;
+  const double base = baseElevation(*track);
   double best = 1e100;
   int bestIndex = 0;
   for (long i = 0; i < track->getWayPointCount(); ++i) {
     const WayPoint* p = track->getWayPoint(i);
     double x, y;
-    view.project(p->getLatitude(), p->getLongitude(), mShowHeightEnabled ? p->getElevation() : base,
-                 x, y);
+    view.project(p->getLatitude(), p->getLongitude(),
+                 mShowHeightEnabled && p->hasElevation() ? p->getElevation() : base, x, y);
     const double d = (x - localX) * (x - localX) + (y - localY) * (y - localY);
     if (d < best) {  // strictly closer: the lowest index wins a tie
       best = d;
@@ -144,8 +144,13 @@ void TrelvanoEngine::updateCursorStatus() {
   }
   const long n = track->getWayPointCount();
   if (mCursor >= n) return;
-  text << _("point") << " " << mCursor + 1 << "/" << n << "  |  "
-       << track->getWayPoint(mCursor)->getElevation() << " m";
+  const WayPoint* cursorPoint = track->getWayPoint(mCursor);
+  text << _("point") << " " << mCursor + 1 << "/" << n << "  |  ";
+  if (cursorPoint->hasElevation()) {
+    text << cursorPoint->getElevation() << " m";
+  } else {
+    text << "- m";  // the point has no height
+  }
   if (mMarkA >= 0 || mMarkB >= 0) {
     text << "  |  A: " << (mMarkA >= 0 ? std::to_string(mMarkA + 1) : "-")
          << "  B: " << (mMarkB >= 0 ? std::to_string(mMarkB + 1) : "-");
@@ -153,8 +158,11 @@ void TrelvanoEngine::updateCursorStatus() {
   if (mMarkA >= 0 && mMarkB >= 0 && mMarkA < n && mMarkB < n) {
     const int begin = std::min(mMarkA, mMarkB), end = std::max(mMarkA, mMarkB);
     text << "  |  A-B: " << std::lround(trackDistance(track, begin, end)) << " m";
-    const long seconds =
-        std::labs(track->getWayPoint(end)->getSecond() - track->getWayPoint(begin)->getSecond());
+    const WayPoint* first = track->getWayPoint(begin);
+    const WayPoint* last = track->getWayPoint(end);
+    const long seconds = first->hasTime() && last->hasTime()
+                             ? std::labs(last->getSecond() - first->getSecond())
+                             : 0;
     if (seconds > 0) text << ", " << seconds << " s";
   }
   setStatus(text.str());

@@ -29,6 +29,7 @@ bool isRegularFile(const fs::path& path) {
 
 std::string fileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
+
 }  // namespace
 
 void TrelvanoEngine::loadFile(const std::string& path) { loadTrackFile(path, true); }

@@ -8,6 +8,7 @@
 #include "GuiLabel.h"
 #include "MapRenderer.h"
 #include "Track.h"
+#include "TrackStatistics.h"
 #include "TrelvanoEngine.h"
 #include "WayPoint.h"
 
@@ -80,7 +81,7 @@ void TrelvanoEngine::drawCachedMap(cairo_t* cr, Track* track) {
     // frames are idle (completeMapCache).
     if (track && track->getWayPointCount() > 0) {
       mMapCacheTiles.start(mMapCache, mMapWays, viewParameters(track),
-                           track->getWayPoint(0)->getElevation(), width, height);
+                           baseElevation(*track), width, height);
     }
     mMapCacheTrack = track;
     mMapCacheWidth = width;
@@ -135,13 +136,13 @@ void TrelvanoEngine::startMapWorkers(int threads) {
 void TrelvanoEngine::drawMapGeometry(cairo_t* cr, Track* track) {
   if (!track || track->getWayPointCount() < 1) return;
   ::drawMapGeometry(cr, mMapWays, ViewProjection(viewParameters(track)), mZoom,
-                    track->getWayPoint(0)->getElevation());
+                    baseElevation(*track));
 }
 
 void TrelvanoEngine::drawMapLabels(cairo_t* cr, Track* track) {
   if (!track || track->getWayPointCount() < 1) return;
   ::drawMapLabels(cr, mMapWays, ViewProjection(viewParameters(track)), mZoom,
-                  track->getWayPoint(0)->getElevation(), canvasWidth(), canvasHeight());
+                  baseElevation(*track), canvasWidth(), canvasHeight());
 }
 
 void TrelvanoEngine::drawMapLegend(cairo_t* cr) { ::drawMapLegend(cr, canvasWidth(), canvasHeight()); }

@@ -10,6 +10,7 @@
 #include "GuiTextCtrl.h"
 #include "NavigationLogic.h"
 #include "Track.h"
+#include "TrackStatistics.h"
 #include "TrelvanoEngine.h"
 #include "WayPoint.h"
 
@@ -46,7 +47,7 @@ ViewParameters TrelvanoEngine::viewParameters(Track* track) const {
   view.maxLatitude = mProjectionMaxLat;
   view.minLongitude = mProjectionMinLon;
   view.maxLongitude = mProjectionMaxLon;
-  view.baseElevation = track->getWayPoint(0)->getElevation();
+  view.baseElevation = baseElevation(*track);
   return view;
 }
 
@@ -57,8 +58,8 @@ void TrelvanoEngine::project(Track* track, double latitude, double longitude, do
 
 void TrelvanoEngine::project(Track* track, WayPoint* point, double& x, double& y,
                              bool includePan) const {
-  const double elevation =
-      mShowHeightEnabled ? point->getElevation() : track->getWayPoint(0)->getElevation();
+  const double elevation = mShowHeightEnabled && point->hasElevation() ? point->getElevation()
+                                                                      : baseElevation(*track);
   project(track, point->getLatitude(), point->getLongitude(), elevation, x, y, includePan);
 }
 
@@ -93,8 +94,7 @@ void TrelvanoEngine::centerOnCursor() {
   if (!track || track->getWayPointCount() < 1 || mCursor < 0) return;
   double x, y;
   if (mFreeCursorMode) {
-    project(track, mFreeCursorLatitude, mFreeCursorLongitude,
-            track->getWayPoint(0)->getElevation(), x, y, false);
+    project(track, mFreeCursorLatitude, mFreeCursorLongitude, baseElevation(*track), x, y, false);
   } else {
     WayPoint* point = track->getWayPoint(std::min<long>(mCursor, track->getWayPointCount() - 1));
     project(track, point, x, y, false);
@@ -123,7 +123,9 @@ void TrelvanoEngine::updateDirection() {
     mRotation = 0;
     return;
   }
-  const long a = std::clamp<long>(mCursor, 0, n - 2);
+  // At a standstill the view keeps the heading of the last real step.
+  const long a = NavigationLogic::headingStep(*track, mCursor);
+  if (a < 0) return;  // the track never moves: the view stays as it is
   const WayPoint* first = track->getWayPoint(a);
   const WayPoint* second = track->getWayPoint(a + 1);
   const double dx = second->getLongitude() - first->getLongitude();

@@ -4,7 +4,10 @@
 // tracks first, then routes, then every way point as a track of its own.
 // Well-formed text is read by Mini-XML as it stands; text that Mini-XML
 // refuses (malformed, wrongly encoded, ...) is first repaired by HTML Tidy
-// in XML mode and then read again. Progress goes to the debug log.
+// in XML mode and then read again. Points whose latitude or longitude is
+// missing, not a number or out of range are left out (with a warning in
+// the log); a height that is not a finite number is no height. Progress
+// goes to the debug log.
 #pragma once
 
 #include <tidy/tidy.h>
@@ -19,10 +22,19 @@ class Track;
 
 // --- Documents -------------------------------------------------------------
 
+// What a read had to mend or leave out, for the user to hear about.
+struct GpxReadReport {
+  bool repaired = false;    // the text was malformed and was read after repair
+  bool tooDeep = false;     // elements nested too deep for the repair by Tidy
+  long droppedPoints = 0;   // points without a valid position, left out
+  bool damaged() const { return repaired || tooDeep || droppedPoints > 0; }
+};
+
 // A new document owned by the caller, or null when the file holds no <gpx>.
-Gpx* AnalyzeXmlFile(const char* filename);
+// Malformed text is mended as far as it goes: what can be read is kept.
+Gpx* AnalyzeXmlFile(const char* filename, GpxReadReport* report = nullptr);
 // The same for a NUL-terminated GPX text in memory.
-Gpx* AnalyzeXmlBuf(const char* buffer);
+Gpx* AnalyzeXmlBuf(const char* buffer, GpxReadReport* report = nullptr);
 
 // How a document was read, for callers that need to tell (tests, tools).
 enum class GpxReadPath {
@@ -30,8 +42,8 @@ enum class GpxReadPath {
   Direct,     // Mini-XML only; null when it refuses the text
   Tidy,       // always through the Tidy clean-up pass
 };
-Gpx* AnalyzeXmlFileVia(const char* filename, GpxReadPath path);
-Gpx* AnalyzeXmlBufVia(const char* buffer, GpxReadPath path);
+Gpx* AnalyzeXmlFileVia(const char* filename, GpxReadPath path, GpxReadReport* report = nullptr);
+Gpx* AnalyzeXmlBufVia(const char* buffer, GpxReadPath path, GpxReadReport* report = nullptr);
 
 // --- The Tidy clean-up pass ------------------------------------------------
 

@@ -1,17 +1,20 @@
 // Reading GPX documents from files and from memory.
 //
 // The direct path streams the text through Mini-XML's SAX interface into the
-// document. Only when Mini-XML refuses the text does the Tidy clean-up pass
-// repair it first; the repaired text is then streamed the same way.
+// document. Only when Mini-XML refuses the text is it mended: made UTF-8,
+// its tags balanced and cleaned by Tidy; the mended text is then streamed
+// the same way.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Gpx.h"
 #include "GpxAnalyzer.h"
+#include "GpxRepair.h"
 #include "GpxStreamReader.h"
 #include "GpxValueText.h"
 #include "sorvexc.h"
@@ -82,8 +85,13 @@ bool streamFile(const char* filename, GpxStreamReader& reader, std::string* erro
   return !capture.failed();
 }
 
-// Reads the text that Tidy made of the original; null when there is no gpx.
-Gpx* readRepaired(char* cleaned) {
+void note(GpxReadReport* report, const GpxStreamReader& reader) {
+  if (report) report->droppedPoints += reader.droppedPoints();
+}
+
+// Reads the text that Tidy made of the original; null when it holds no gpx
+// or Mini-XML still refuses it.
+Gpx* readCleaned(char* cleaned, GpxReadReport* report) {
   if (!cleaned) {
     sxLog(SX_ERROR, "Out of memory");
     return nullptr;
@@ -91,12 +99,41 @@ Gpx* readRepaired(char* cleaned) {
   GpxStreamReader reader;
   const bool ok = streamText(cleaned, reader, nullptr);
   delete[] cleaned;
-  return ok ? reader.finish() : nullptr;
+  if (!ok) return nullptr;
+  note(report, reader);
+  return reader.finish();
+}
+
+// Mends a malformed text: made UTF-8, its tags balanced, then repaired by
+// Tidy. When Tidy cannot help (or the nesting is too deep to let it try),
+// the balanced text is read as far as Mini-XML follows it.
+Gpx* readDamaged(std::string_view original, GpxReadReport* report) {
+  if (report) report->repaired = true;
+  const gpxrepair::Balanced balanced =
+      gpxrepair::balanceTags(gpxrepair::toUtf8(original), true);
+  Gpx* gpx = nullptr;
+  if (balanced.depth > gpxrepair::kMaxRepairDepth) {
+    sxLog(SX_ERROR, "Elements nested %d deep: more than %d levels are not repaired", balanced.depth,
+          gpxrepair::kMaxRepairDepth);
+    if (report) report->tooDeep = true;
+  } else {
+    gpx = readCleaned(gpxrepair::tidyCleaned(balanced.text), report);
+  }
+  if (!gpx) {
+    GpxStreamReader reader;
+    std::string error;
+    if (!streamText(balanced.text.c_str(), reader, &error)) {
+      sxLog(SX_WARN, "Reading stopped early: %s", error.c_str());
+    }
+    note(report, reader);
+    gpx = reader.finish();
+  }
+  return gpx;
 }
 
 }  // namespace
 
-Gpx* AnalyzeXmlFileVia(const char* filename, GpxReadPath path) {
+Gpx* AnalyzeXmlFileVia(const char* filename, GpxReadPath path, GpxReadReport* report) {
   sxLog(SX_INFO, "Loading XML/GPX file \"%s\"", filename ? filename : "");
   if (!filename) return nullptr;
   Gpx* gpx = nullptr;
@@ -104,6 +141,7 @@ Gpx* AnalyzeXmlFileVia(const char* filename, GpxReadPath path) {
     GpxStreamReader reader;
     std::string error;
     if (streamFile(filename, reader, &error)) {
+      note(report, reader);
       gpx = reader.finish();
       if (!gpx) sxLog(SX_ERROR, "No <gpx> tag found!");
       return gpx;
@@ -111,26 +149,32 @@ Gpx* AnalyzeXmlFileVia(const char* filename, GpxReadPath path) {
     if (path == GpxReadPath::Direct) return nullptr;
     sxLog(SX_INFO, "Mini-XML could not read the text (%s): repairing it", error.c_str());
   }
-  gpx = readRepaired(TidyFile(filename));
+  std::string bytes;
+  if (gpxrepair::readWholeFile(filename, bytes)) gpx = readDamaged(bytes, report);
   if (!gpx) sxLog(SX_ERROR, "No <gpx> tag found!");
   return gpx;
 }
 
-Gpx* AnalyzeXmlBufVia(const char* buffer, GpxReadPath path) {
+Gpx* AnalyzeXmlBufVia(const char* buffer, GpxReadPath path, GpxReadReport* report) {
   sxLog(SX_INFO, "Loading XML/GPX buffer");
   if (!buffer) return nullptr;
   if (path != GpxReadPath::Tidy) {
     GpxStreamReader reader;
     std::string error;
-    if (streamText(buffer, reader, &error)) return reader.finish();
+    if (streamText(buffer, reader, &error)) {
+      note(report, reader);
+      return reader.finish();
+    }
     if (path == GpxReadPath::Direct) return nullptr;
     sxLog(SX_INFO, "Mini-XML could not read the text (%s): repairing it", error.c_str());
   }
-  return readRepaired(TidyBuf(buffer));
+  return readDamaged(buffer, report);
 }
 
-Gpx* AnalyzeXmlFile(const char* filename) {
-  return AnalyzeXmlFileVia(filename, GpxReadPath::Automatic);
+Gpx* AnalyzeXmlFile(const char* filename, GpxReadReport* report) {
+  return AnalyzeXmlFileVia(filename, GpxReadPath::Automatic, report);
 }
 
-Gpx* AnalyzeXmlBuf(const char* buffer) { return AnalyzeXmlBufVia(buffer, GpxReadPath::Automatic); }
+Gpx* AnalyzeXmlBuf(const char* buffer, GpxReadReport* report) {
+  return AnalyzeXmlBufVia(buffer, GpxReadPath::Automatic, report);
+}

@@ -13,13 +13,21 @@ namespace {
 
 bool isNamed(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
-void readPosition(WayPoint* point, mxml_node_t* element) {
-  const char* lat = mxmlElementGetAttr(element, "lat");
-  const char* lon = mxmlElementGetAttr(element, "lon");
-  if (lat && lon) {
-    point->setLatitude(ParseXmlDouble(lat));
-    point->setLongitude(ParseXmlDouble(lon));
+// A new point at the element's position, or null (and a warning) when the
+// element has no valid position.
+WayPoint* newPoint(mxml_node_t* element) {
+  double latitude, longitude;
+  if (!gpxtext::position(element, latitude, longitude)) {
+    const char* lat = mxmlElementGetAttr(element, "lat");
+    const char* lon = mxmlElementGetAttr(element, "lon");
+    sxLog(SX_WARN, "Left out a <%s> without a valid position (lat \"%s\", lon \"%s\")",
+          mxmlGetElement(element), lat ? lat : "", lon ? lon : "");
+    return nullptr;
   }
+  auto* point = new WayPoint();
+  point->setLatitude(latitude);
+  point->setLongitude(longitude);
+  return point;
 }
 
 }  // namespace
@@ -151,29 +159,38 @@ void GpxStreamReader::openCollector(Kind kind, mxml_node_t* node) {
       }
       const OpenSegment& segment = mSegments.back();
       TrackRecord& record = mTracks[segment.track];
-      collector.point = new WayPoint();
-      readPosition(collector.point, node);
-      record.track->addWayPoint(collector.point);
-      ++record.segmentPoints[segment.segment];
-      want({kEle, kTime});
+      collector.point = newPoint(node);
+      if (collector.point) {
+        record.track->addWayPoint(collector.point);
+        ++record.segmentPoints[segment.segment];
+        want({kEle, kTime});
+      } else {
+        ++mDroppedPoints;
+      }
       break;
     }
     case Kind::RoutePoint: {
       const int route = innermost(Kind::Route);
       if (route < 0) return;
       TrackRecord& record = mRoutes[mCollectors[route].record];
-      collector.point = new WayPoint();
-      readPosition(collector.point, node);
-      record.track->addWayPoint(collector.point);
-      ++record.points;
-      want({kEle});
+      collector.point = newPoint(node);
+      if (collector.point) {
+        record.track->addWayPoint(collector.point);
+        ++record.points;
+        want({kEle});
+      } else {
+        ++mDroppedPoints;
+      }
       break;
     }
     case Kind::WayPoint: {
+      collector.point = newPoint(node);
+      if (!collector.point) {
+        ++mDroppedPoints;
+        break;  // its values go nowhere
+      }
       WayPointRecord record;
       record.track = new Track();
-      collector.point = new WayPoint();
-      readPosition(collector.point, node);
       record.track->addWayPoint(collector.point);
       mWayPoints.push_back(record);
       collector.record = mWayPoints.size() - 1;
@@ -195,7 +212,10 @@ void GpxStreamReader::takeValue(Collector& collector, Value value, const char* t
     }
     case Kind::TrackPoint:
     case Kind::RoutePoint:
-      if (value == kEle) collector.point->setElevation(ParseXmlDouble(text));
+      if (value == kEle) {
+        const double height = ParseXmlDouble(text);
+        if (gpxtext::height(height)) collector.point->setElevation(height);
+      }
       if (value == kTime) {
         collector.point->setTime(text);
         collector.point->setSecond(ParseGpxTime(text));
@@ -224,7 +244,7 @@ void GpxStreamReader::onClose(mxml_node_t*) {
 }
 
 void GpxStreamReader::closeCollector(Collector& collector) {
-  if (collector.kind == Kind::WayPoint) {
+  if (collector.kind == Kind::WayPoint && collector.point) {
     mWayPoints[collector.record].track->setTrackName("WP: " + collector.point->getName());
   }
 }

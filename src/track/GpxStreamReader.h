@@ -24,6 +24,8 @@ class GpxStreamReader {
 
   // Whether every element that was opened was also closed.
   bool complete() const { return mDepth == 0; }
+  // Points left out so far for want of a valid position.
+  long droppedPoints() const { return mDroppedPoints; }
   // The document read so far, in reader order, with its log lines written;
   // null when no <gpx> element was seen. The reader is spent afterwards.
   Gpx* finish();
@@ -49,7 +51,7 @@ class GpxStreamReader {
     Kind kind;
     int depth;
     size_t record;        // index into mTracks, mRoutes or mWayPoints
-    WayPoint* point;      // points only
+    WayPoint* point;      // points only; null for a point left out
     Slot slots[kValueCount];
   };
   struct OpenSegment {
@@ -73,6 +75,7 @@ class GpxStreamReader {
   State mState = State::BeforeGpx;
   int mDepth = 0;
   int mGpxDepth = 0;
+  long mDroppedPoints = 0;
   bool mBoundsSeen = false;
   bool mPending = false;  // a value element is open and its text collected
   Value mPendingValue = kName;

@@ -1,20 +1,27 @@
 // The Tidy clean-up pass: repairs a GPX text that Mini-XML refuses and hands
-// back a well-formed, re-indented copy.
+// back a well-formed copy. The text is first made UTF-8 and its tags are
+// balanced (GpxRepair.h); nesting too deep for Tidy is refused before Tidy
+// sees it.
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
 
 #include "GpxAnalyzer.h"
+#include "GpxRepair.h"
 #include "sorvexc.h"
 
 int SetTidyDefaults(TidyDoc doc) {
   tidyOptSetBool(doc, TidyXmlTags, yes);
   tidyOptSetBool(doc, TidyMakeClean, yes);
-  tidyOptSetInt(doc, TidyIndentContent, TidyAutoState);
+  // Nothing reads the indentation, and indenting makes the text grow with
+  // the square of the nesting depth.
+  tidyOptSetInt(doc, TidyIndentContent, TidyNoState);
   tidyOptSetInt(doc, TidyWrapLen, 0);
   tidyOptSetInt(doc, TidyVertSpace, TidyNoState);
   tidyOptSetBool(doc, TidyLiteralAttribs, yes);
@@ -27,52 +34,6 @@ int SetTidyDefaults(TidyDoc doc) {
 }
 
 namespace {
-
-// Whether the bytes are well-formed UTF-8 (no overlongs, no surrogates).
-bool isUtf8(const unsigned char* p, const unsigned char* end) {
-  while (p < end) {
-    const unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    int length;
-    unsigned min;
-    unsigned codePoint;
-    if ((c & 0xE0) == 0xC0) { length = 2; min = 0x80; codePoint = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { length = 3; min = 0x800; codePoint = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { length = 4; min = 0x10000; codePoint = c & 0x07; }
-    else return false;
-    if (end - p < length) return false;
-    for (int i = 1; i < length; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      codePoint = (codePoint << 6) | (p[i] & 0x3F);
-    }
-    if (codePoint < min || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      return false;
-    }
-    p += length;
-  }
-  return true;
-}
-
-bool isUtf8File(const char* filename) {
-  FILE* file = fopen(filename, "rb");
-  if (!file) return true;
-  std::string text;
-  char chunk[1 << 16];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  fclose(file);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  return isUtf8(bytes, bytes + text.size());
-}
-
-// GPX is UTF-8 by default, but older programs write Latin-1 or Windows
-// code pages; such text is read as Windows-1252 and written out as UTF-8.
-void chooseInputEncoding(TidyDoc doc, bool utf8) {
-  if (!utf8) tidySetInCharEncoding(doc, "win1252");
-}
 
 // Saves the repaired document into an exactly sized buffer: one probe call
 // measures it, the second writes it.
@@ -101,12 +62,33 @@ char* saveCleanedText(TidyDoc doc) {
 
 }  // namespace
 
-char* TidyFile(const char* filename) {
+namespace {
+
+char* emptyText() {
+  char* text = new (std::nothrow) char[1];
+  if (text) text[0] = '\0';
+  return text;
+}
+
+// The text as Tidy gets it; false (and a log line) when it nests too deep.
+bool prepare(std::string_view original, std::string& prepared) {
+  gpxrepair::Balanced balanced = gpxrepair::balanceTags(gpxrepair::toUtf8(original), true);
+  if (balanced.depth > gpxrepair::kMaxRepairDepth) {
+    sxLog(SX_ERROR, "Elements nested %d deep: more than %d levels are not repaired", balanced.depth,
+          gpxrepair::kMaxRepairDepth);
+    return false;
+  }
+  prepared = std::move(balanced.text);
+  return true;
+}
+
+}  // namespace
+
+char* gpxrepair::tidyCleaned(const std::string& prepared) {
   sxLog(SX_INFO, "tidyme");
   TidyDoc doc = tidyCreate();
   SetTidyDefaults(doc);
-  chooseInputEncoding(doc, isUtf8File(filename));
-  int status = tidyParseFile(doc, filename);
+  int status = tidyParseString(doc, prepared.c_str());
   sxLog(SX_INFO, "tidyParseFile: %d", status);
   status = tidyCleanAndRepair(doc);
   sxLog(SX_INFO, "tidyCleanAndRepair: %d", status);
@@ -116,18 +98,27 @@ char* TidyFile(const char* filename) {
   return text;
 }
 
+bool gpxrepair::readWholeFile(const char* filename, std::string& bytes) {
+  bytes.clear();
+  FILE* file = filename ? fopen(filename, "rb") : nullptr;
+  if (!file) return false;
+  char chunk[1 << 16];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+  const bool ok = !ferror(file);
+  fclose(file);
+  return ok;
+}
+
+char* TidyFile(const char* filename) {
+  std::string bytes, prepared;
+  gpxrepair::readWholeFile(filename, bytes);
+  if (!prepare(bytes, prepared)) return emptyText();
+  return gpxrepair::tidyCleaned(prepared);
+}
+
 char* TidyBuf(const char* buffer) {
-  sxLog(SX_INFO, "tidyme");
-  TidyDoc doc = tidyCreate();
-  SetTidyDefaults(doc);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
-  chooseInputEncoding(doc, isUtf8(bytes, bytes + std::strlen(buffer)));
-  int status = tidyParseString(doc, buffer);
-  sxLog(SX_INFO, "tidyParseFile: %d", status);
-  status = tidyCleanAndRepair(doc);
-  sxLog(SX_INFO, "tidyCleanAndRepair: %d", status);
-  char* text = saveCleanedText(doc);
-  tidyRelease(doc);
-  sxLog(SX_INFO, "tidyme - end");
-  return text;
+  std::string prepared;
+  if (!prepare(buffer ? buffer : "", prepared)) return emptyText();
+  return gpxrepair::tidyCleaned(prepared);
 }

@@ -1,5 +1,6 @@
 // The analysis of one track into a list of position nodes with the track's
 // extent, height range, speed range and time span.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,7 +35,7 @@ void speedPass(nodes_header_t* header, list_item_t* first) {
     }
     const double distance = sxCalcDistance4(previous->lat, previous->lon, node->lat, node->lon);
     const int64_t dt = node->second - previous->second;
-    if (dt > 0 && distance != 0) {
+    if (dt > 0 && distance != 0 && std::isfinite(distance)) {
       const double speed = distance / static_cast<double>(dt) * 3600 / 1000;
       if (counter == 2) header->min_speed = speed;
       if (speed < header->min_speed) header->min_speed = speed;
@@ -60,7 +61,9 @@ list_item_t* AnalyzeTrackData(Gpx* gpx, long trackIndex) {
 
   const WayPoint* first = track->getWayPoint(0);
   header->base_second = first->getSecond();
-  header->min_height = first->getElevation();
+  // The height range covers only the points that have a height (0..0
+  // when none has one).
+  bool anyHeight = false;
   for (long i = 0; i < count; ++i) {
     const WayPoint* point = track->getWayPoint(i);
     const double lat = point->getLatitude();
@@ -69,14 +72,16 @@ list_item_t* AnalyzeTrackData(Gpx* gpx, long trackIndex) {
     if (i == 0) {
       header->min_latitude = header->max_latitude = lat;
       header->min_longitude = header->max_longitude = lon;
-      header->min_height = header->max_height = height;
     }
     if (lat < header->min_latitude) header->min_latitude = lat;
     if (lat > header->max_latitude) header->max_latitude = lat;
     if (lon < header->min_longitude) header->min_longitude = lon;
     if (lon > header->max_longitude) header->max_longitude = lon;
-    if (height < header->min_height) header->min_height = height;
-    if (height > header->max_height) header->max_height = height;
+    if (point->hasElevation() && std::isfinite(height)) {
+      if (!anyHeight || height < header->min_height) header->min_height = height;
+      if (!anyHeight || height > header->max_height) header->max_height = height;
+      anyHeight = true;
+    }
 
     auto* info = new position_node_info_t();
     info->caption = strdup(point->getName().c_str());

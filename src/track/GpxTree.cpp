@@ -30,17 +30,28 @@ const char* childValue(mxml_node_t* element, const char* name) {
   return found && gpxtext::valueText(found, text) ? text.c_str() : nullptr;
 }
 
-void readPosition(WayPoint* point, mxml_node_t* element) {
-  const char* lat = mxmlElementGetAttr(element, "lat");
-  const char* lon = mxmlElementGetAttr(element, "lon");
-  if (lat && lon) {
-    point->setLatitude(ParseXmlDouble(lat));
-    point->setLongitude(ParseXmlDouble(lon));
+// A new point at the element's position, or null (and a warning) when the
+// element has no valid position.
+WayPoint* newPoint(mxml_node_t* element) {
+  double latitude, longitude;
+  if (!gpxtext::position(element, latitude, longitude)) {
+    const char* lat = mxmlElementGetAttr(element, "lat");
+    const char* lon = mxmlElementGetAttr(element, "lon");
+    sxLog(SX_WARN, "Left out a <%s> without a valid position (lat \"%s\", lon \"%s\")",
+          mxmlGetElement(element), lat ? lat : "", lon ? lon : "");
+    return nullptr;
   }
+  auto* point = new WayPoint();
+  point->setLatitude(latitude);
+  point->setLongitude(longitude);
+  return point;
 }
 
 void readElevation(WayPoint* point, mxml_node_t* element) {
-  if (const char* ele = childValue(element, "ele")) point->setElevation(ParseXmlDouble(ele));
+  if (const char* ele = childValue(element, "ele")) {
+    const double height = ParseXmlDouble(ele);
+    if (gpxtext::height(height)) point->setElevation(height);
+  }
 }
 
 void readNameAndNumber(Track* track, mxml_node_t* element) {
@@ -54,8 +65,8 @@ int AnalyzeTrackPoints(Track* track, mxml_node_t* segment) {
   int count = 0;
   for (mxml_node_t* trkpt = findBelow(segment, "trkpt"); trkpt;
        trkpt = findNext(trkpt, segment, "trkpt")) {
-    auto* point = new WayPoint();
-    readPosition(point, trkpt);
+    WayPoint* point = newPoint(trkpt);
+    if (!point) continue;
     readElevation(point, trkpt);
     if (const char* time = childValue(trkpt, "time")) {
       point->setTime(time);
@@ -98,8 +109,8 @@ int AnalyzeTracks(Gpx* gpx, mxml_node_t* node) {
 int AnalyzeRoutePoints(Track* track, mxml_node_t* rte) {
   int count = 0;
   for (mxml_node_t* rtept = findBelow(rte, "rtept"); rtept; rtept = findNext(rtept, rte, "rtept")) {
-    auto* point = new WayPoint();
-    readPosition(point, rtept);
+    WayPoint* point = newPoint(rtept);
+    if (!point) continue;
     readElevation(point, rtept);
     track->addWayPoint(point);
     ++count;
@@ -125,8 +136,8 @@ int AnalyzeRoutes(Gpx* gpx, mxml_node_t* node) {
 
 int AnalyzeWaypoints(Gpx* gpx, mxml_node_t* node) {
   for (mxml_node_t* wpt = findBelow(node, "wpt"); wpt; wpt = findNext(wpt, node, "wpt")) {
-    auto* point = new WayPoint();
-    readPosition(point, wpt);
+    WayPoint* point = newPoint(wpt);
+    if (!point) continue;
     if (const char* name = childValue(wpt, "name")) {
       sxLog(SX_INFO, "Name: %s", name);
       point->setName(name);

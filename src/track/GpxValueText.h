@@ -5,6 +5,8 @@
 
 #include <mxml.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -79,5 +81,30 @@ inline bool valueText(mxml_node_t* element, std::string& text) {
 inline mxml_type_t childType(mxml_node_t* node) {
   return isValueElement(mxmlGetElement(node)) ? MXML_OPAQUE : MXML_IGNORE;
 }
+
+// A coordinate attribute: a decimal number (a leading "+" allowed, as XML
+// Schema allows it), blanks around it allowed, nothing after it, finite and
+// within +-limit degrees.
+inline bool coordinate(const char* text, double limit, double& value) {
+  if (!text) return false;
+  const char* begin = text;
+  const char* end = text + std::strlen(text);
+  while (begin < end && isXmlSpace(*begin)) ++begin;
+  while (end > begin && isXmlSpace(end[-1])) --end;
+  if (end - begin > 1 && *begin == '+' && begin[1] != '-' && begin[1] != '+') ++begin;
+  const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+  return result.ec == std::errc() && result.ptr == end && std::isfinite(value) &&
+         std::fabs(value) <= limit;
+}
+
+// The position of a point element. False when the latitude or longitude is
+// missing, unreadable, not finite or out of range: such a point is left out.
+inline bool position(mxml_node_t* element, double& latitude, double& longitude) {
+  return coordinate(mxmlElementGetAttr(element, "lat"), 90, latitude) &&
+         coordinate(mxmlElementGetAttr(element, "lon"), 180, longitude);
+}
+
+// A height text: a finite number, or no height at all.
+inline bool height(double parsed) { return std::isfinite(parsed); }
 
 }  // namespace gpxtext

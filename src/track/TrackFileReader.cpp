@@ -21,6 +21,19 @@
 
 namespace {
 
+// What the reader had to mend or leave out, for the status line; empty
+// when the file was sound.
+std::string gpxDamageText(const GpxReadReport& report) {
+  std::string text;
+  auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+  if (report.tooDeep) add(_("elements nested too deeply to repair; what could be read is shown"));
+  else if (report.repaired) add(_("the file is damaged; what could be read is shown"));
+  if (report.droppedPoints > 0) {
+    add(std::to_string(report.droppedPoints) + " " + _("points without a valid position left out"));
+  }
+  return text;
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The name of the first element of an XML text, without its namespace
@@ -118,10 +131,16 @@ TrackReadResult readTrackBuffer(const std::string& bytes) {
     case TrackFileFormat::Gpx: {
       // A GPX document without tracks is no damage: the caller says that
       // it holds none.
-      std::unique_ptr<Gpx> gpx(AnalyzeXmlBuf(bytes.c_str()));
+      GpxReadReport report;
+      std::unique_ptr<Gpx> gpx(AnalyzeXmlBuf(bytes.c_str(), &report));
+      if (report.tooDeep && (!gpx || gpx->getTrackCount() == 0)) {
+        return trackread::failure(
+            _("elements nested more than 1,000 deep cannot be repaired"));
+      }
       if (!gpx) return trackread::failure(trackread::readError("GPX", _("no <gpx> element"), ""));
       TrackReadResult result;
       result.gpx = std::move(gpx);
+      result.message = gpxDamageText(report);
       return result;
     }
     case TrackFileFormat::Tcx: return ReadTcxBuffer(bytes.c_str());

@@ -49,6 +49,9 @@ class WayPoint {
   // parse; 0 when the point has no time.
   void setSecond(long second) { mSecond = second; }
   long getSecond() const { return mSecond; }
+  // Whether the point carries a time that could be read (0 stands for no
+  // time, -1 for one that could not be read).
+  bool hasTime() const { return mSecond != 0 && mSecond != -1; }
 
   void setTime(const std::string& time) { mTime = time; }
   const std::string& getTime() const { return mTime; }

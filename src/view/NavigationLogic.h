@@ -5,7 +5,15 @@
 
 #include <string>
 
+class Track;
+
 namespace NavigationLogic {
+
+// The step (a, a + 1) whose direction is the direction of travel at point
+// `index`: the step leaving it, or, where the track stands still there, the
+// last step before it that moves (the first one after it at the start);
+// -1 when no step of the track moves.
+long headingStep(const Track& track, long index);
 
 // The angle in 0..359 (-5 gives 355, 365 gives 5).
 int normalizeAngle(int value);

@@ -8,22 +8,20 @@
 #include "Track.h"
 #include "TrackDrawingParts.h"
 #include "TrackRenderer.h"
+#include "TrackStatistics.h"
 
 namespace {
 
-// A value that is not a number (a point without a height) reads "-".
+// A value that is not a number (a point without a height, a step without
+// a speed) reads "-".
 std::string formatHeight(double metres) {
-  if (!std::isfinite(metres)) return "- m";
-  char text[64];
-  snprintf(text, sizeof text, "%.0f m", metres);
-  return text;
+  if (!std::isfinite(metres)) return "-";
+  return formatDecimal(metres, 0, " m");
 }
 
 std::string formatSpeed(double kmh) {
-  if (!std::isfinite(kmh)) return "- km/h";
-  char text[64];
-  snprintf(text, sizeof text, "%.1f km/h", kmh);
-  return text;
+  if (!std::isfinite(kmh)) return "-";
+  return formatDecimal(kmh, 1, " km/h");
 }
 
 double textWidth(cairo_t* cr, const std::string& text) {
@@ -190,6 +188,7 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   const double minP = primary.minimum(), maxP = primary.maximum();
   const double spanP = std::max(1.0, maxP - minP);
   const double maxS = secondary ? secondary->maximum() : 0;
+  const bool anySpeed = secondary && secondary->anyValue();
   auto gx = [&](long i) { return 12 + (width - 24) * i / std::max(1L, n - 1); };
   auto gy = [&](double v, double min, double span) {
     return (height - 12) - (v - min) * (height - 24) / span;
@@ -199,11 +198,20 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 11);
   auto format = [speedPrimary](double v) { return speedPrimary ? formatSpeed(v) : formatHeight(v); };
-  mLabels.maximumText = std::string(_("Max: ")) + format(maxP);
-  if (both) mLabels.maximumText += " / " + formatSpeed(maxS);
   mLabels.maximumX = 7;
   mLabels.maximumY = 14;
   mLabels.cursorText.clear();
+  if (speedPrimary && !primary.anyValue()) {
+    // A track without times has no speeds: say so instead of a curve.
+    mLabels.maximumText = _("No time data: the speed is unknown");
+    drawGraphLabel(cr, mLabels.maximumText, mLabels.maximumX, mLabels.maximumY, width, height);
+    cairo_restore(cr);
+    return;
+  }
+  const std::string noTime = _("no time data");
+  mLabels.maximumText =
+      std::string(_("Max: ")) + (primary.anyValue() ? format(maxP) : std::string("-"));
+  if (both) mLabels.maximumText += " / " + (anySpeed ? formatSpeed(maxS) : noTime);
 
   if (cursor >= 0 && cursor < n) {
     const double cx = gx(cursor);
@@ -216,7 +224,9 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
     const double value = primary.value(cursor);
     const double cursorY = std::isfinite(value) ? gy(value, minP, spanP) : height - 12;
     mLabels.cursorText = format(value);
-    if (both) mLabels.cursorText += " / " + formatSpeed(secondary->value(cursor));
+    if (both) {
+      mLabels.cursorText += " / " + (anySpeed ? formatSpeed(secondary->value(cursor)) : noTime);
+    }
     const double tw = textWidth(cr, mLabels.cursorText);
     mLabels.cursorX = width > tw + cx + 14 ? cx + 7 : cx - tw - 7;
     mLabels.cursorY = cursorY - 6;

@@ -23,12 +23,15 @@ double TrackRenderer::speedAt(const Track& track, long index) {
   if (index <= 0) return 0;
   const WayPoint* p = track.getWayPoint(index - 1);
   const WayPoint* q = track.getWayPoint(index);
+  // Without a time at both ends, or with time standing still or going
+  // back, the step has no speed.
+  if (!p->hasTime() || !q->hasTime() || q->getSecond() <= p->getSecond()) return NAN;
   const double dy = 111.32 * (q->getLatitude() - p->getLatitude());
   const double dx =
       (q->getLongitude() - p->getLongitude()) * 111.32 * std::cos(q->getLatitude() * kPi / 180);
   const double distance = std::sqrt(dx * dx + dy * dy);
   const double dt = static_cast<double>(q->getSecond() - p->getSecond());
-  return distance / (std::max(1.0, dt) / 3600);
+  return distance / (dt / 3600);
 }
 
 TrackRenderer::~TrackRenderer() {
@@ -64,7 +67,8 @@ void TrackRenderer::projectPoints(const TrackScene& scene, const ViewProjection&
   const long n = track.getWayPointCount();
   mX.resize(n);
   mY.resize(n);
-  const double base = track.getWayPoint(0)->getElevation();
+  // Points without a height stand on the base height.
+  const double base = baseElevation(track);
   for (long i = 0; i < n; ++i) {
     const WayPoint* p = track.getWayPoint(i);
     view.project(p->getLatitude(), p->getLongitude(), drawnElevation(track, i, scene.showHeight, base),
@@ -102,7 +106,7 @@ void TrackRenderer::drawExactTrack(cairo_t* cr, const TrackScene& scene,
                                    const ViewProjection& view) {
   const Track& track = *scene.track;
   const long n = track.getWayPointCount();
-  const double base = track.getWayPoint(0)->getElevation();
+  const double base = baseElevation(track);
   projectPoints(scene, view);
 
   if (scene.showHeight) {
@@ -113,6 +117,7 @@ void TrackRenderer::drawExactTrack(cairo_t* cr, const TrackScene& scene,
     double lastTopX = NAN, lastTopY = NAN, lastFootX = NAN, lastFootY = NAN;
     for (long i = 0; i < n; ++i) {
       const WayPoint* p = track.getWayPoint(i);
+      if (!p->hasElevation()) continue;  // no height: no curtain
       double gx, gy;
       view.project(p->getLatitude(), p->getLongitude(), base, gx, gy);
       if (!finite(mX[i], mY[i]) || !finite(gx, gy)) continue;
@@ -184,6 +189,7 @@ void TrackRenderer::drawExactTrack(cairo_t* cr, const TrackScene& scene,
     for (long i = 0; i < n; ++i) {
       // A dot on (nearly) the same place as the last one drawn is hidden
       // under it.
+      if (!finite(mX[i], mY[i])) continue;
       if (std::fabs(mX[i] - dotX) < minStep && std::fabs(mY[i] - dotY) < minStep) continue;
       dotX = mX[i];
       dotY = mY[i];
@@ -218,6 +224,7 @@ void TrackRenderer::drawExactTrack(cairo_t* cr, const TrackScene& scene,
     cairo_set_line_width(cr, 1);
     double dotX = NAN, dotY = NAN;
     for (long i = begin; i <= end; ++i) {
+      if (!finite(mX[i], mY[i])) continue;
       if (std::fabs(mX[i] - dotX) < minStep && std::fabs(mY[i] - dotY) < minStep) continue;
       dotX = mX[i];
       dotY = mY[i];

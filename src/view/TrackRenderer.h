@@ -72,7 +72,8 @@ class TrackRenderer {
   // Paints a flag image so that the middle of its bottom edge stands on (x, y).
   static void drawFlag(cairo_t* cr, cairo_surface_t* flag, double x, double y);
 
-  // The speed in km/h on the way to point i (0 for the first point).
+  // The speed in km/h on the way to point i (0 for the first point; NaN
+  // when the step has no time at either end or no time passes).
   static double speedAt(const Track& track, long index);
 
   // Where the statistics canvas writes its labels.

@@ -242,3 +242,38 @@ TEST_F(EngineInput, SystemQuitEndsTheLoop) {
   send(quit);
   EXPECT_TRUE(engine.quitRequested);
 }
+
+// Switching "Follow direction" on in free cursor mode turns the view, so it
+// returns to the way point cursor first, as every turn of the view does: a
+// free cursor over a turned view would land far from where it was clicked.
+TEST_F(EngineInput, FollowDirectionLeavesTheFreeCursor) {
+  engine.setCursor(3);
+  engine.setFreeCursorMode(true);
+  ASSERT_TRUE(engine.mFreeCursorMode);
+  key(SDLK_f);
+  EXPECT_TRUE(engine.mFollowDirectionEnabled);
+  EXPECT_TRUE(engine.mFollowDirection->pressed);
+  EXPECT_FALSE(engine.mFreeCursorMode) << "follow turns the view: the way point cursor is back";
+  EXPECT_EQ(engine.mCursor, 3);
+  EXPECT_NE(engine.mRotation, 0);
+}
+
+// At repeated points the view keeps the heading it had, instead of turning
+// by a quarter (the direction of a step that does not move is undefined).
+TEST_F(EngineInput, FollowDirectionKeepsTheHeadingAtAStandstill) {
+  auto gpx = std::make_unique<Gpx>();
+  gpx->addTrack(makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}, {47.1, 11.1, 500, 20},
+                           {47.1, 11.1, 500, 30}, {47.2, 11.1, 500, 40}},
+                          "Stop"));
+  ASSERT_TRUE(engine.adoptGpx(std::move(gpx), "/tracks/stop.gpx"));
+  key(SDLK_f);
+  engine.setCursor(0);
+  const double heading = engine.mRotation;
+  engine.setCursor(1);
+  EXPECT_DOUBLE_EQ(engine.mRotation, heading) << "standing at point 2";
+  engine.setCursor(2);
+  EXPECT_DOUBLE_EQ(engine.mRotation, heading) << "standing at point 3";
+  EXPECT_TRUE(std::isfinite(engine.mPanX) && std::isfinite(engine.mPanY));
+  engine.setCursor(3);
+  EXPECT_NE(engine.mRotation, heading) << "moving north again";
+}

@@ -205,3 +205,31 @@ TEST_F(EngineLoading, DefaultMapSearch) {
   fs::remove(besideExecutable);
   EXPECT_EQ(engine.mMapPath, besideExecutable.string());
 }
+
+// A damaged file shows what could be read, and the status line says that
+// it was damaged (after the map's message, which would hide it otherwise).
+TEST_F(EngineLoading, DamagedFileIsShownAndReported) {
+  copySource("data/test-map.osm", dir / "cut.osm");
+  std::string text = "<gpx><trk><name>Cut</name><trkseg>";
+  for (int i = 0; i < 5; ++i) {
+    text += "<trkpt lat=\"47.0" + std::to_string(i) + "\" lon=\"11.0\"><ele>500</ele></trkpt>";
+  }
+  text += "<trkpt lat=\"nan\" lon=\"11\"/><trkpt lat=\"47.1";  // cut off inside a point
+  writeFile(dir / "cut.gpx", text);
+  engine.loadFile((dir / "cut.gpx").string());
+  ASSERT_NE(engine.mGpx, nullptr);
+  ASSERT_EQ(engine.mGpx->getTrackCount(), 1);
+  EXPECT_EQ(engine.mGpx->getTrack(0)->getWayPointCount(), 5);
+  EXPECT_FALSE(engine.mMapWays.empty());
+  EXPECT_EQ(engine.statusText(),
+            "cut.gpx: the file is damaged; what could be read is shown; "
+            "1 points without a valid position left out");
+
+  std::string deep = "<gpx>";
+  for (int i = 0; i < 5000; ++i) deep += "<a>";
+  writeFile(dir / "deep.gpx", deep);
+  engine.loadFile((dir / "deep.gpx").string());
+  EXPECT_EQ(engine.mGpx->getTrack(0)->getTrackName(), "Cut") << "nothing to show: the track stays";
+  EXPECT_EQ(engine.statusText(),
+            "Could not open deep.gpx: elements nested more than 1,000 deep cannot be repaired");
+}

@@ -57,6 +57,7 @@ inline std::string firstDifference(const Gpx* a, const Gpx* b) {
       const bool same = sameDouble(pa->getLatitude(), pb->getLatitude()) &&
                         sameDouble(pa->getLongitude(), pb->getLongitude()) &&
                         sameDouble(pa->getElevation(), pb->getElevation()) &&
+                        pa->hasElevation() == pb->hasElevation() &&
                         pa->getTime() == pb->getTime() && pa->getSecond() == pb->getSecond() &&
                         pa->getName() == pb->getName() && pa->getComment() == pb->getComment() &&
                         pa->getDescription() == pb->getDescription();

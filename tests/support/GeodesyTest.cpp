@@ -7,16 +7,62 @@
 
 #include "sorvexc_gpsmath.h"
 
-TEST(Geodesy, EllipsoidalDistance) {
-  EXPECT_EQ(sxCalcDistance4(48.1, 11.5, 48.1, 11.5), 0) << "a point with itself";
-  EXPECT_NEAR(sxCalcDistance4(0, 0, 1, 0), 110574.4, 0.5) << "one degree along a meridian";
-  // The formula makes a single pass with lambda = L and does not iterate:
-  // exact along meridians, a few tenths of a percent short across them
-  // (the equator's degree is 111319.5 m, Flinders Peak to Buninyong
-  // 54972.3 m).
-  EXPECT_NEAR(sxCalcDistance4(0, 0, 0, 1), 110946.26, 0.01) << "one degree along the equator";
-  EXPECT_NEAR(sxCalcDistance4(-37.95103342, 144.42486789, -37.65282114, 143.92649554), 54898.81, 0.01);
-  EXPECT_NEAR(sxCalcDistance4(50, 8, 51, 9), sxCalcDistance4(51, 9, 50, 8), 1e-6);
+struct GeodesicCase {
+  const char* label;
+  double lat1, lon1, lat2, lon2;
+  double metres;
+};
+
+void PrintTo(const GeodesicCase& c, std::ostream* out) { *out << c.label; }
+
+class EllipsoidalDistance : public ::testing::TestWithParam<GeodesicCase> {};
+
+// Reference lengths from GeographicLib's GeodSolve (Debian geographiclib-tools):
+//   echo "LAT1 LON1 LAT2 LON2" | GeodSolve -i -p 6
+// the third number it prints, in metres on WGS84.
+TEST_P(EllipsoidalDistance, MatchesAnIndependentGeodesicWithinAMillimetre) {
+  const GeodesicCase& c = GetParam();
+  const double forward = sxCalcDistance4(c.lat1, c.lon1, c.lat2, c.lon2);
+  const double backward = sxCalcDistance4(c.lat2, c.lon2, c.lat1, c.lon1);
+  ASSERT_TRUE(std::isfinite(forward)) << c.label;
+  EXPECT_NEAR(forward, c.metres, 1e-3) << c.label;
+  EXPECT_NEAR(backward, c.metres, 1e-3) << c.label << ", the other way";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geodesy, EllipsoidalDistance,
+    ::testing::Values(
+        // A step along the equator where cos²α is exactly 0.
+        GeodesicCase{"a step beside the equator", 0.0000001, 10.0, 0.0000001, 10.001, 111.319491},
+        GeodesicCase{"one degree along the equator", 0, 0, 0, 1, 111319.490793},
+        GeodesicCase{"one degree along a meridian", 0, 0, 1, 0, 110574.388558},
+        GeodesicCase{"Flinders Peak to Buninyong", -37.95103342, 144.42486789, -37.65282114,
+                     143.92649554, 54972.270505},
+        GeodesicCase{"antipodes on the equator", 0, 0, 0, 180, 20003931.458625},
+        GeodesicCase{"nearly antipodal", 0, 0, 0.5, 179.7, 19944127.420750},
+        GeodesicCase{"equator points whose geodesic crosses a pole", 0, 0, 0, 179.5,
+                     19980861.908891},
+        GeodesicCase{"antipodes off the equator", 45, 0, -45, 180, 20003931.458625},
+        GeodesicCase{"nearly antipodal, other hemispheres", -33.9, 18.4, 34.1, -161.9,
+                     19976210.225691},
+        GeodesicCase{"pole to pole", 90, 0, -90, 0, 20003931.458625},
+        GeodesicCase{"the north pole under two longitudes", 90, 10, 90, -170, 0},
+        GeodesicCase{"across the pole", 89.9999, 0, 89.9999, 180, 22.338796},
+        GeodesicCase{"across the date line", 0, 179.9995, 0, -179.9995, 111.319491},
+        GeodesicCase{"a point with itself", 48.1, 11.5, 48.1, 11.5, 0}));
+
+TEST(Geodesy, EllipsoidalDistanceIsFiniteForEveryStepNearTheEquator) {
+  // Steps of about a kilometre at latitudes that round cos²α to 0 or just
+  // above it: every length finite and near the equator's degree.
+  for (int i = 0; i < 2000; ++i) {
+    const double lat = 1e-9 * i;
+    const double lon = -179.0 + 0.17 * i;
+    const double metres = sxCalcDistance4(lat, lon, lat, lon + 0.009);
+    ASSERT_TRUE(std::isfinite(metres)) << "latitude " << lat << " longitude " << lon;
+    EXPECT_NEAR(metres, 0.009 * 111319.490793, 1e-3) << "latitude " << lat;
+  }
+  EXPECT_TRUE(std::isnan(sxCalcDistance4(NAN, 0, 0, 0)));
+  EXPECT_TRUE(std::isnan(sxCalcDistance4(0, 0, 0, INFINITY)));
 }
 
 TEST(Geodesy, SphericalDistanceInKilometres) {

@@ -89,7 +89,7 @@ TEST(GpxReader, PointValues) {
   auto gpx = readFile("mixed.gpx");
   ASSERT_TRUE(gpx);
   const Track* track = gpx->getTrack(0);
-  ASSERT_EQ(track->getWayPointCount(), 4);
+  ASSERT_EQ(track->getWayPointCount(), 3) << "the fourth point has lat without lon: left out";
   EXPECT_EQ(track->getWayPoint(0)->getElevation(), 155.3) << "155.3m reads as 155.3";
   // Values are read with surrounding white space trimmed (as Tidy writes
   // them), so a leading blank does not turn a height into 0.
@@ -99,9 +99,6 @@ TEST(GpxReader, PointValues) {
   EXPECT_EQ(track->getWayPoint(1)->getSecond(), 1236356783);
   EXPECT_EQ(track->getWayPoint(2)->getSecond(), 1236356783) << "fractional seconds are dropped";
   EXPECT_EQ(track->getWayPoint(2)->getTime(), "2009-03-06T16:26:23.500Z");
-  EXPECT_EQ(track->getWayPoint(3)->getSecond(), 0) << "no time";
-  EXPECT_TRUE(track->getWayPoint(3)->getTime().empty());
-  EXPECT_EQ(track->getWayPoint(3)->getLatitude(), 0) << "lat without lon: both stay 0";
 
   const Track* route = gpx->getTrack(1);
   ASSERT_EQ(route->getWayPointCount(), 2);
@@ -277,12 +274,15 @@ TEST(GpxReader, TidyBufferPassMeasuresThenWrites) {
   EXPECT_TRUE(log.contains("info: tidySaveString (buflen): " + std::to_string(cleaned.size()) + "\n"));
 }
 
-TEST(GpxReader, TextThatTidyCannotRepairIsNoDocument) {
-  LogCapture log;
-  // Tidy reports an error for a close tag that does not match and then
-  // writes nothing at all.
-  EXPECT_FALSE(readText("<gpx><trk><name>x</name></gpx>"));
-  EXPECT_TRUE(log.contains("info: tidySaveString (buflen): 0\n")) << log.text();
+TEST(GpxReader, CloseTagThatDoesNotMatchKeepsTheDocument) {
+  // Tidy alone writes nothing at all for this text; the tags are balanced
+  // before it sees them.
+  GpxReadReport report;
+  std::unique_ptr<Gpx> gpx(AnalyzeXmlBuf("<gpx><trk><name>x</name></gpx>", &report));
+  ASSERT_TRUE(gpx);
+  ASSERT_EQ(gpx->getTrackCount(), 1);
+  EXPECT_EQ(gpx->getTrack(0)->getTrackName(), "x");
+  EXPECT_TRUE(report.repaired);
 }
 
 TEST(GpxReader, WhiteSpaceInValues) {

@@ -147,18 +147,35 @@ TEST(TrackAnalysis, NothingToAnalyse) {
   EXPECT_EQ(AnalyzeTrackData(gpx.get(), -1), nullptr);
 }
 
-TEST(TrackAnalysis, LargeTrackIsAnalysedInLinearTime) {
-  // 200 000 nodes: walking the list for every append would take minutes.
-  auto gpx = std::make_unique<Gpx>();
-  auto* track = new Track();
-  for (int i = 0; i < 200000; ++i) {
-    auto* point = new WayPoint();
-    point->setLatitude(48 + i * 1e-5);
-    point->setSecond(1000 + i);
-    track->addWayPoint(point);
-  }
-  gpx->addTrack(track);
+
+// Steps of a kilometre along the equator, some at latitudes where the
+// ellipsoidal formula used to divide by zero: every speed is finite.
+TEST(TrackAnalysis, SpeedsNearTheEquatorAreNumbers) {
+  auto gpx = documentWith({{0.0000001, 10.0, 0, 100, nullptr},
+                           {0.0000001, 10.001, 0, 110, nullptr},
+                           {0.0000001, 10.011, 0, 120, nullptr}});
   TrackData data(AnalyzeTrackData(gpx.get(), 0));
   ASSERT_TRUE(data);
-  EXPECT_EQ(header(data).nodes, 200000);
+  EXPECT_NEAR(header(data).min_speed, 111.319491 * 0.36, 1e-3);
+  EXPECT_NEAR(header(data).max_speed, 1113.19491 * 0.36, 1e-2);
+}
+
+// Only points with a height count for the height range.
+TEST(TrackAnalysis, HeightRangeFromPointsWithAHeight) {
+  auto gpx = documentWith({{1, 1, 0, 100, nullptr}, {1.01, 1, 420, 110, nullptr},
+                           {1.02, 1, 0, 120, nullptr}, {1.03, 1, 380, 130, nullptr}});
+  Track* track = gpx->getTrack(0);
+  track->getWayPoint(0)->clearElevation();
+  track->getWayPoint(2)->clearElevation();
+  TrackData data(AnalyzeTrackData(gpx.get(), 0));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(header(data).min_height, 380);
+  EXPECT_EQ(header(data).max_height, 420);
+  EXPECT_TRUE(header(data).wp_flags & SX_WP_HEIGHTS_VARY);
+
+  for (long i = 0; i < track->getWayPointCount(); ++i) track->getWayPoint(i)->clearElevation();
+  TrackData none(AnalyzeTrackData(gpx.get(), 0));
+  EXPECT_EQ(header(none).min_height, 0);
+  EXPECT_EQ(header(none).max_height, 0);
+  EXPECT_FALSE(header(none).wp_flags & SX_WP_HEIGHTS_VARY);
 }

@@ -10,6 +10,7 @@
 #include "CairoPixels.h"
 #include "Track.h"
 #include "TrackRenderer.h"
+#include "TrackStatistics.h"
 #include "WayPoint.h"
 
 using testing_cairo::Canvas;
@@ -151,7 +152,73 @@ TEST(TrackRenderer, SpeedBetweenPoints) {
   const auto track = trackOf({{0, 0, 0, 100}, {0.01, 0, 0, 136}, {0.02, 0, 0, 136}});
   EXPECT_EQ(TrackRenderer::speedAt(*track, 0), 0);
   EXPECT_NEAR(TrackRenderer::speedAt(*track, 1), 111.32, 1e-9);
-  EXPECT_NEAR(TrackRenderer::speedAt(*track, 2), 1.1132 * 3600, 1e-6) << "equal times count as 1 s";
+  EXPECT_TRUE(std::isnan(TrackRenderer::speedAt(*track, 2))) << "no time passes: no speed";
+}
+
+// Steps without a time at both ends, or with time standing still or going
+// back, have no speed.
+TEST(TrackRenderer, StepsWithoutTimePassingHaveNoSpeed) {
+  const auto track = trackOf({{0, 0, 0, 0},      // no time
+                              {0.01, 0, 0, 100},  // after a point without time
+                              {0.02, 0, 0, 90},   // back in time
+                              {0.03, 0, 0, 90},   // standing still
+                              {0.04, 0, 0, 126}});
+  for (long i = 1; i <= 3; ++i) {
+    EXPECT_TRUE(std::isnan(TrackRenderer::speedAt(*track, i))) << "step to point " << i;
+  }
+  EXPECT_NEAR(TrackRenderer::speedAt(*track, 4), 111.32, 1e-9);
+}
+
+// A walk without times: the speed graph says that the speed is unknown
+// instead of plotting 1 km/h per metre and second.
+TEST(TrackRenderer, SpeedGraphWithoutTimes) {
+  const auto walk = trackOf({{47, 11, 300, 0}, {47.01, 11, 310, 0}, {47.02, 11, 320, 0}});
+  Canvas canvas(300, 100);
+  TrackRenderer renderer;
+  renderer.drawStatisticsCanvas(canvas.cr, 300, 100, *walk, StatisticMode::Speed, 1);
+  canvas.save(::testing::TempDir() + "graph-no-times.png");
+  EXPECT_EQ(renderer.lastGraphLabels().maximumText, "No time data: the speed is unknown");
+  EXPECT_TRUE(renderer.lastGraphLabels().cursorText.empty());
+  for (int x = 20; x < 280; x += 10) {
+    EXPECT_TRUE(near(canvas.at(x, 60), 250, 250, 250, 3)) << "no curve at x " << x << " "
+                                                          << describe(canvas.at(x, 60));
+  }
+  renderer.drawStatisticsCanvas(canvas.cr, 300, 100, *walk, StatisticMode::HeightAndSpeed, 1);
+  EXPECT_EQ(renderer.lastGraphLabels().maximumText, "Max: 320 m / no time data");
+  EXPECT_EQ(renderer.lastGraphLabels().cursorText, "310 m / no time data");
+}
+
+// Heights come only from points that have one: a first point without a
+// height neither blanks the view nor drags the graph to 0 m.
+TEST(TrackRenderer, PointsWithoutHeight) {
+  auto track = trackOf({{47.1, 11.05, 0, 0}, {47.1, 11.1, 0, 10}, {47.15, 11.1, 0, 20},
+                        {47.15, 11.15, 0, 30}});
+  track->getWayPoint(0)->clearElevation();
+  track->getWayPoint(2)->clearElevation();
+  track->getWayPoint(1)->setElevation(510);
+  track->getWayPoint(3)->setElevation(530);
+  EXPECT_EQ(baseElevation(*track), 510);
+
+  Canvas canvas(256, 256);
+  TrackRenderer renderer;
+  TrackScene scene;
+  scene.track = track.get();
+  scene.showHeight = true;
+  scene.markA = 0;
+  scene.markB = 3;
+  scene.cursor = 2;
+  renderer.drawTrackCanvas(canvas.cr, 256, 256, scene, viewOf256());
+  canvas.save(::testing::TempDir() + "track-without-heights.png");
+  EXPECT_TRUE(near(canvas.at(100, 128), 209, 31, 26, 30)) << "marked section " << describe(canvas.at(100, 128));
+  EXPECT_TRUE(near(canvas.at(128, 71), 255, 184, 13, 40)) << "cursor ring " << describe(canvas.at(128, 71));
+  EXPECT_TRUE(near(canvas.at(3, 3), 245, 247, 250, 2)) << "nothing in the corner";
+
+  Canvas graph(200, 100);
+  renderer.drawStatisticsCanvas(graph.cr, 200, 100, *track, StatisticMode::Height, 2);
+  EXPECT_EQ(renderer.lastGraphLabels().maximumText, "Max: 530 m");
+  EXPECT_EQ(renderer.lastGraphLabels().cursorText, "-") << "the cursor's point has no height";
+  EXPECT_TRUE(near(graph.at(12, 87), 31, 107, 173, 40)) << "starts at the lowest known height "
+                                                         << describe(graph.at(12, 87));
 }
 
 TEST(TrackRenderer, GraphCurvesAndLabels) {

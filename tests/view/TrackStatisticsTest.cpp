@@ -59,7 +59,13 @@ TEST(TrackStatistics, Formatting) {
   EXPECT_EQ(formatClockTime("no time"), "no time");
   EXPECT_EQ(formatClockTime(""), "");
   EXPECT_EQ(formatDecimal(12.345, 2, " km"), "12.35 km");
-  EXPECT_EQ(formatDecimal(-0.04, 1, " km/h"), "-0.0 km/h");
+  // Rounded zero has no sign; other negative values keep theirs.
+  EXPECT_EQ(formatDecimal(-0.04, 1, " km/h"), "0.0 km/h");
+  EXPECT_EQ(formatDecimal(-0.4, 0, " m"), "0 m");
+  EXPECT_EQ(formatDecimal(-0.0, 2, " km"), "0.00 km");
+  EXPECT_EQ(formatDecimal(-0.6, 0, " m"), "-1 m");
+  EXPECT_EQ(formatDecimal(-0.05, 1, " km/h"), "-0.1 km/h");
+  EXPECT_EQ(formatDecimal(-10.2, 0, " m"), "-10 m");
   EXPECT_EQ(formatDecimal(1499.5, 0, " m"), "1500 m");
   // A locale with a decimal comma does not change the texts.
   if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
@@ -133,11 +139,87 @@ TEST(TrackStatistics, InfoRowsEdgeCases) {
   still->addWayPoint(point(kStep, 0, 100, 500));
   gpx.addTrack(still);
   values = valuesById(buildInfoRows(gpx, still, 0, 7));
-  EXPECT_EQ(values[24], "0.0 km/h") << "time never passes: no speeds";
-  EXPECT_EQ(values[25], "0.0 km/h");
-  EXPECT_EQ(values[28], "0.0 km/h");
+  EXPECT_EQ(values[24], "-") << "time never passes: no speeds";
+  EXPECT_EQ(values[25], "-");
+  EXPECT_EQ(values[26], "0:00:00");
+  EXPECT_EQ(values[28], "-") << "no average over no time";
   EXPECT_EQ(values[31], "8");
   EXPECT_EQ(values.count(32), 0u) << "a marker beyond the track measures nothing";
+}
+
+// Without times speeds, durations and averages are unknown ("-"); the
+// distances stay. Heights come only from points that have one.
+TEST(TrackStatistics, InfoRowsOfATrackWithoutTimesOrHeights) {
+  Gpx gpx;
+  auto* walk = new Track();
+  for (int i = 0; i < 4; ++i) {
+    WayPoint* p = point(i * kStep, 0, 0, 0);
+    p->clearElevation();
+    walk->addWayPoint(p);
+  }
+  walk->getWayPoint(1)->setElevation(-0.4);
+  walk->getWayPoint(2)->setElevation(12.6);
+  gpx.addTrack(walk);
+  auto values = valuesById(buildInfoRows(gpx, walk, 0, 3));
+  EXPECT_EQ(values[22], "0 m") << "min of -0.4 m from the points with a height";
+  EXPECT_EQ(values[23], "13 m");
+  for (int id : {24, 25, 26, 28, 32, 34}) EXPECT_EQ(values[id], "-") << "row " << id;
+  EXPECT_EQ(values[27], formatDecimal(3 * kStepMetres / 1000, 2, " km"));
+  EXPECT_EQ(values[33], formatDecimal(3 * kStepMetres / 1000, 2, " km")) << "A-B: distance only";
+  EXPECT_EQ(values[36], formatDecimal(3 * kStepMetres / 1000, 2, " km"));
+
+  auto* flat = new Track();
+  for (int i = 0; i < 2; ++i) {
+    WayPoint* p = point(i * kStep, 0, 0, 1000 + 60 * i);
+    p->clearElevation();
+    flat->addWayPoint(p);
+  }
+  gpx.addTrack(flat);
+  values = valuesById(buildInfoRows(gpx, flat, -1, -1));
+  EXPECT_EQ(values[22], "-") << "no point has a height";
+  EXPECT_EQ(values[23], "-");
+  EXPECT_EQ(values[26], "0:01:00");
+  EXPECT_EQ(values[24], formatDecimal(kStepMetres * 3.6 / 60, 1, " km/h"));
+}
+
+// Steps without a time at both ends, or whose time stands still or goes
+// back, give no speed; the duration and average run from the first to the
+// last point with a time.
+TEST(TrackStatistics, SpeedsOnlyWhereTimePasses) {
+  Track track;
+  track.addWayPoint(point(0, 0, 0, 0));                  // no time
+  track.addWayPoint(point(kStep, 0, 0, 1000));
+  track.addWayPoint(point(2 * kStep, 0, 0, 1000));        // standing still
+  track.addWayPoint(point(3 * kStep, 0, 0, 900));         // back in time
+  track.addWayPoint(point(4 * kStep, 0, 0, 1100));
+  track.addWayPoint(point(5 * kStep, 0, 0, -1));          // unreadable time
+  const TrackAnalysis a = analyzeTrack(track);
+  ASSERT_TRUE(a.hasSpeeds);
+  EXPECT_NEAR(a.minSpeed, kStepMetres * 3.6 / 200, 1e-9) << "only the step 900 -> 1100";
+  EXPECT_NEAR(a.maxSpeed, a.minSpeed, 1e-9);
+  ASSERT_TRUE(a.hasDuration);
+  EXPECT_EQ(a.seconds, 100) << "from the first timed point (1000) to the last (1100)";
+  EXPECT_NEAR(a.timedDistance, 3 * kStepMetres, 1e-6);
+  EXPECT_NEAR(a.distance, 5 * kStepMetres, 1e-6);
+}
+
+// At a standstill the direction of travel is that of the last step that
+// moves; at the start, of the first one.
+TEST(NavigationLogic, HeadingAtAStandstill) {
+  Track track;
+  const double lats[] = {0, 0, 0, 1, 1, 1, 2};
+  const double lons[] = {0, 0, 1, 1, 1, 1, 1};
+  for (int i = 0; i < 7; ++i) track.addWayPoint(point(lats[i], lons[i], 0, 0));
+  const long expected[] = {1, 1, 2, 2, 2, 5, 5};
+  for (long i = 0; i < 7; ++i) {
+    EXPECT_EQ(NavigationLogic::headingStep(track, i), expected[i]) << "at point " << i;
+  }
+  Track still;
+  for (int i = 0; i < 3; ++i) still.addWayPoint(point(5, 5, 0, 0));
+  EXPECT_EQ(NavigationLogic::headingStep(still, 1), -1) << "a track that never moves";
+  Track single;
+  single.addWayPoint(point(5, 5, 0, 0));
+  EXPECT_EQ(NavigationLogic::headingStep(single, 0), -1);
 }
 
 TEST(NavigationLogic, Angles) {
