@@ -56,8 +56,20 @@ enum class Owner { Node, Way };
 
 OsmPoint coordinates(std::string_view latitudeText, std::string_view longitudeText, Owner owner,
                      std::string_view ownerId) {
-  const OsmPoint point{xmlNumber(latitudeText), xmlNumber(longitudeText)};
-  if (!(std::fabs(point.latitude) <= 90) || !(std::fabs(point.longitude) <= 180)) {
+  // A number too large for a double is out of range as well.
+  bool tooLarge = false;
+  auto number = [&tooLarge](std::string_view text) {
+    double value = 0;
+    const auto result =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range && result.ptr == text.data() + text.size()) {
+      tooLarge = true;
+      return 0.0;
+    }
+    return xmlNumber(text);
+  };
+  const OsmPoint point{number(latitudeText), number(longitudeText)};
+  if (tooLarge || !(std::fabs(point.latitude) <= 90) || !(std::fabs(point.longitude) <= 180)) {
     const char* what = owner == Owner::Node ? _("Invalid coordinates of node ")
                                             : _("Invalid coordinates in way ");
     throw std::invalid_argument(std::string(what) + std::string(ownerId) + ": " +
@@ -276,10 +288,10 @@ void OsmMapBuilder::finishRelation() {
     spans.push_back({data, geometry->count});
   }
   OsmRings rings = joinOsmRings(spans);
-  const long long id = mHasId ? static_cast<long long>(mId) : 0;
+  const int64_t id = mHasId ? mId : 0;
   if (rings.ends.empty()) {
     sxLog(SX_WARN, "relation %lld: no closed ring (%zu member ways open, %zu missing); not drawn",
-          id, rings.openMembers, missing);
+          static_cast<long long>(id), rings.openMembers, missing);
     mStats.droppedRelations.push_back(id);
     return;
   }
@@ -287,7 +299,7 @@ void OsmMapBuilder::finishRelation() {
     sxLog(SX_WARN,
           "relation %lld: %zu member ways do not close into rings, %zu are missing; only its "
           "%zu closed rings are drawn",
-          id, rings.openMembers, missing, rings.ends.size());
+          static_cast<long long>(id), rings.openMembers, missing, rings.ends.size());
     mStats.openRelations.push_back(id);
   }
   OsmWay area;
@@ -296,8 +308,8 @@ void OsmMapBuilder::finishRelation() {
   area.area = true;
   area.points = std::move(rings.points);
   area.rings = std::move(rings.ends);
+  mStats.relationFeatures.push_back({id, mFeatures.size()});
   mFeatures.push_back(std::move(area));
-  ++mStats.relationFeatures;
 }
 
 std::vector<OsmWay> OsmMapBuilder::finish(OsmMapStats* stats) {

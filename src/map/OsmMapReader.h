@@ -46,8 +46,13 @@ class OsmMapOpenError : public std::runtime_error {
 
 // What a load found beside the features.
 struct OsmMapStats {
-  size_t ways = 0;              // features from ways
-  size_t relationFeatures = 0;  // features from relations
+  size_t ways = 0;  // features from ways
+  // The features from relations: the relation's id and the feature's index.
+  struct RelationFeature {
+    int64_t relation;
+    size_t index;
+  };
+  std::vector<RelationFeature> relationFeatures;
   // Relations with member ways that could not be joined into closed rings
   // (or were not in the file): drawn where their closed rings are.
   std::vector<int64_t> openRelations;
