@@ -9,6 +9,7 @@
 #include "MapRenderer.h"
 #include "OsmMapReader.h"
 #include "OsmText.h"
+#include "sorvexc.h"
 
 namespace {
 
@@ -17,6 +18,12 @@ void check(bool condition) {
 }
 
 }  // namespace
+
+// The reader notes relations it cannot close in the debug log: not here.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sxSetDebugFilter(0);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
