@@ -2,12 +2,15 @@
 // the labels of areas; names that cairo would refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CairoPixels.h"
 #include "MapRenderer.h"
 #include "OsmMapReader.h"
+#include "SharedTestData.h"
 
 using testing_cairo::Canvas;
 using testing_cairo::describe;
@@ -182,4 +185,72 @@ TEST(MapAreas, ABrokenNameLeavesTheOtherLabelsAlone) {
   };
   EXPECT_GT(darkPixels(labels[0]), 20) << "the broken name is written";
   EXPECT_GT(darkPixels(labels[1]), 20) << "the good name is written";
+}
+
+namespace {
+
+// A W x H canvas showing all ways of a map (its areas from relations may
+// reach beyond).
+ViewParameters viewOfWays(const std::vector<OsmWay>& ways, size_t count, double width,
+                          double height) {
+  ViewParameters view = mapView();
+  view.width = width;
+  view.height = height;
+  view.minLatitude = view.maxLatitude = ways[0].points[0].latitude;
+  view.minLongitude = view.maxLongitude = ways[0].points[0].longitude;
+  for (size_t i = 0; i < count; ++i) {
+    for (const OsmPoint& p : ways[i].points) {
+      view.minLatitude = std::min(view.minLatitude, p.latitude);
+      view.maxLatitude = std::max(view.maxLatitude, p.latitude);
+      view.minLongitude = std::min(view.minLongitude, p.longitude);
+      view.maxLongitude = std::max(view.maxLongitude, p.longitude);
+    }
+  }
+  return view;
+}
+
+}  // namespace
+
+// The real maps with their relations: every area from a relation that
+// lies in view changes the picture where its label would go, and the
+// areas are drawn among the ways in the order of their classes.
+TEST(MapAreas, RealMapsShowTheirRelations) {
+  const std::string dir = sharedTestDataDir("osm");
+  for (const char* name : {"krems.osm", "north-bayreuth.osm"}) {
+    SCOPED_TRACE(name);
+    if (FILE* file = fopen((dir + name).c_str(), "r")) {
+      fclose(file);
+    } else {
+      GTEST_SKIP() << "shared test data not found: " << dir;
+    }
+    OsmMapStats stats;
+    const std::vector<OsmWay> all = readOsmMap(dir + name, &stats);
+    ASSERT_FALSE(stats.relationFeatures.empty());
+    const std::vector<OsmWay> waysOnly(all.begin(), all.begin() + stats.ways);
+    ViewParameters view = viewOfWays(all, stats.ways, 520, 522);
+    view.zoom = 2;
+    const ViewProjection projection(view);
+    Canvas with(520, 522), without(520, 522);
+    drawMapGeometry(with.cr, all, projection, view.zoom, 0);
+    drawMapGeometry(without.cr, waysOnly, projection, view.zoom, 0);
+    with.save(::testing::TempDir() + "relations-" + name + ".png");
+    int changed = 0;
+    for (int y = 0; y < 522; y += 2) {
+      for (int x = 0; x < 520; x += 2) {
+        const testing_cairo::Rgba a = with.at(x, y), b = without.at(x, y);
+        if (!near(a, b.r, b.g, b.b, 3)) ++changed;
+      }
+    }
+    EXPECT_GT(changed, 20) << "the relations add to the picture";
+    for (const OsmMapStats::RelationFeature& r : stats.relationFeatures) {
+      const OsmWay& area = all[r.index];
+      if (!isOsmAreaFeature(area.feature)) continue;
+      const OsmPoint anchor = mapLabelAnchor(area);
+      const Pixel p = pixelOf(projection, anchor.latitude, anchor.longitude);
+      if (p.x < 2 || p.y < 2 || p.x >= 518 || p.y >= 520) continue;
+      const testing_cairo::Rgba a = with.at(p.x, p.y), b = without.at(p.x, p.y);
+      EXPECT_FALSE(near(a, b.r, b.g, b.b, 2))
+          << "relation " << r.relation << " at " << p.x << "," << p.y << ": " << describe(a);
+    }
+  }
 }
