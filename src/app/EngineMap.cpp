@@ -46,12 +46,13 @@ void TrelvanoEngine::loadMap(const std::string& path) {
   mMapWays = std::move(ways);
   mMapPath = path;
   ++mMapRevision;
+  // Features: the kept ways and the areas made from relations.
   const std::string count = std::to_string(mMapWays.size());
   if (mMapInfo) {
-    mMapInfo->text = fileNameOf(path) + "  |  " + count + " " + _("map ways");
+    mMapInfo->text = fileNameOf(path) + "  |  " + count + " " + _("map features");
     mMapInfo->invalidate();
   }
-  setStatus(fileNameOf(path) + "  |  " + count + " " + _("map ways loaded"));
+  setStatus(fileNameOf(path) + "  |  " + count + " " + _("map features loaded"));
 }
 
 void TrelvanoEngine::destroyMapCache() {

@@ -127,6 +127,12 @@ std::string overpassQuery(const std::string& boxText) {
          "way[landuse~\"^(reservoir|basin|forest|orchard|vineyard|grass|meadow|residential|"
          "industrial|commercial|retail|construction)$\"](" + b + ");"
          "way[leisure~\"^(park|garden|recreation_ground)$\"](" + b + ");"
+         // Large lakes, forests and parks are multipolygon relations; the
+         // recursion below brings their member ways and nodes.
+         "rel[natural~\"^(water|bay|wood)$\"](" + b + ");"
+         "rel[landuse~\"^(reservoir|basin|forest|orchard|vineyard|grass|meadow|residential|"
+         "industrial|commercial|retail|construction)$\"](" + b + ");"
+         "rel[leisure~\"^(park|garden|recreation_ground)$\"](" + b + ");"
          ");(._;>;);out body;";
 }
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
 
 #include "AppText.h"
+#include "OsmMultipolygon.h"
+#include "OsmText.h"
 
 void prepareMapCacheContext(cairo_t* cr, double canvasWidth, double canvasHeight) {
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -90,31 +93,48 @@ class WayOutline {
 
   // Adds the path to `cr`: every point when `minStep` is 0, else only
   // points that move at least `minStep` pixels from the last one added.
-  // An area keeps all of its points when thinning would leave it with
-  // fewer than three corners.
-  void trace(cairo_t* cr, bool closed, double minStep) {
-    const std::vector<CanvasPoint>* path = &mAll;
-    if (minStep > 0 && mAll.size() > 2) {
-      thin(minStep);
-      if (!closed || mThinned.size() >= 4) path = &mThinned;
+  // A closed path keeps all of its points when thinning would leave it
+  // with fewer than three corners. An area from a relation adds each of
+  // its rings as a closed path of its own.
+  void trace(cairo_t* cr, const OsmWay& way, bool closed, double minStep) {
+    if (way.rings.empty()) {
+      traceRange(cr, 0, mAll.size(), closed, minStep);
+      return;
     }
-    cairo_move_to(cr, (*path)[0].x, (*path)[0].y);
-    for (size_t i = 1; i < path->size(); ++i) cairo_line_to(cr, (*path)[i].x, (*path)[i].y);
-    if (closed) cairo_close_path(cr);
+    size_t begin = 0;
+    for (const uint32_t end : way.rings) {
+      if (end > begin && end <= mAll.size()) traceRange(cr, begin, end, true, minStep);
+      begin = end;
+    }
   }
 
  private:
-  void thin(double minStep) {
+  void traceRange(cairo_t* cr, size_t begin, size_t end, bool closed, double minStep) {
+    const CanvasPoint* path = mAll.data() + begin;
+    size_t count = end - begin;
+    if (minStep > 0 && count > 2) {
+      thin(begin, end, minStep);
+      if (!closed || mThinned.size() >= 4) {
+        path = mThinned.data();
+        count = mThinned.size();
+      }
+    }
+    cairo_move_to(cr, path[0].x, path[0].y);
+    for (size_t i = 1; i < count; ++i) cairo_line_to(cr, path[i].x, path[i].y);
+    if (closed) cairo_close_path(cr);
+  }
+
+  void thin(size_t begin, size_t end, double minStep) {
     const double minStepSquared = minStep * minStep;
     mThinned.clear();
-    mThinned.push_back(mAll.front());
-    for (size_t i = 1; i + 1 < mAll.size(); ++i) {
+    mThinned.push_back(mAll[begin]);
+    for (size_t i = begin + 1; i + 1 < end; ++i) {
       const double dx = mAll[i].x - mThinned.back().x;
       const double dy = mAll[i].y - mThinned.back().y;
       // Written so that a NaN keeps its point.
       if (!(dx * dx + dy * dy < minStepSquared)) mThinned.push_back(mAll[i]);
     }
-    mThinned.push_back(mAll.back());
+    mThinned.push_back(mAll[end - 1]);
   }
 
   std::vector<CanvasPoint> mAll;
@@ -152,16 +172,20 @@ void drawArea(cairo_t* cr, const OsmWay& way, WayOutline& outline, double zoom,
               const MapGeometryDetail& detail) {
   const OsmAreaStyle style = osmAreaStyle(way.feature, way.boundary, zoom);
   // Thinning would shift the dashes along the outline.
-  outline.trace(cr, true, style.outlineDashed ? 0 : detail.minVertexStep);
+  outline.trace(cr, way, true, style.outlineDashed ? 0 : detail.minVertexStep);
   setColor(cr, style.fill);
+  // The rings of a relation: what lies inside an even number of them (an
+  // island in a lake) stays unfilled.
+  if (!way.rings.empty()) cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_fill_preserve(cr);
+  if (!way.rings.empty()) cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   strokePath(cr, style.outline, style.outlineWidth, style.outlineDashed);
 }
 
 void drawLine(cairo_t* cr, const OsmWay& way, WayOutline& outline, double zoom,
               const MapGeometryDetail& detail) {
   const OsmLineStyle style = osmLineStyle(way.feature, way.tunnel, way.bridge, zoom);
-  outline.trace(cr, way.area, style.dashed ? 0 : detail.minVertexStep);
+  outline.trace(cr, way, way.area, style.dashed ? 0 : detail.minVertexStep);
   if (style.casing) strokePath(cr, style.casingColor, style.casingWidth, false, true);
   strokePath(cr, style.color, style.width, style.dashed);
 }
@@ -234,6 +258,7 @@ size_t drawMapGeometry(cairo_t* cr, const MapDrawList& list, const ViewProjectio
 
 OsmPoint mapLabelAnchor(const OsmWay& way) {
   if (way.points.empty()) return {};
+  if (!way.rings.empty()) return osmInteriorPoint(way.points, way.rings);
   if (!way.area) return way.points[way.points.size() / 2];
   size_t count = way.points.size();
   const OsmPoint& first = way.points.front();
@@ -277,6 +302,42 @@ void setLabelFont(cairo_t* cr, double zoom) {
   cairo_set_font_size(cr, kLabelFontSize * mapLabelScale(zoom));
 }
 
+// A context that only measures label texts, made like the one it is
+// given; it is made anew should a text ever put it into an error state.
+class MeasuringContext {
+ public:
+  MeasuringContext(cairo_t* model, double zoom) : mModel(model), mZoom(zoom) { make(); }
+  ~MeasuringContext() { cairo_destroy(mCr); }
+  MeasuringContext(const MeasuringContext&) = delete;
+  MeasuringContext& operator=(const MeasuringContext&) = delete;
+
+  // False (and the context made anew) when cairo could not measure it.
+  bool extents(const std::string& text, cairo_text_extents_t& extents) {
+    cairo_text_extents(mCr, text.c_str(), &extents);
+    if (cairo_status(mCr) == CAIRO_STATUS_SUCCESS) return true;
+    cairo_destroy(mCr);
+    make();
+    return false;
+  }
+
+ private:
+  void make() {
+    mCr = cairo_create(cairo_get_target(mModel));
+    cairo_matrix_t matrix;
+    cairo_get_matrix(mModel, &matrix);
+    cairo_set_matrix(mCr, &matrix);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_get_font_options(mModel, options);
+    cairo_set_font_options(mCr, options);
+    cairo_font_options_destroy(options);
+    setLabelFont(mCr, mZoom);
+  }
+
+  cairo_t* mModel;
+  double mZoom;
+  cairo_t* mCr = nullptr;
+};
+
 }  // namespace
 
 std::vector<PlacedMapLabel> placeMapLabels(cairo_t* cr, const std::vector<OsmWay>& ways,
@@ -287,14 +348,24 @@ std::vector<PlacedMapLabel> placeMapLabels(cairo_t* cr, const std::vector<OsmWay
   const double cacheRight = 2 * canvasWidth, cacheBottom = 2 * canvasHeight;
 
   std::vector<Label> labels;
+  // Names that are not valid UTF-8 are written with U+FFFD: cairo refuses
+  // such text and would stop measuring and drawing altogether.
+  std::deque<std::string> repairedNames;
   for (const OsmWay& way : ways) {
     if (way.name.empty() || way.points.size() < 2) continue;
     if (minimumOsmLabelZoom(way.feature) > zoom || !isOsmLabelledFeature(way.feature)) continue;
+    // An unclosed area is not drawn, so it is not named either.
+    if (isOsmAreaFeature(way.feature) && !way.area) continue;
     const OsmPoint anchor = mapLabelAnchor(way);
     double x, y;
     view.project(anchor.latitude, anchor.longitude, elevation, x, y);
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    labels.push_back({&way.name, x, y, osmLabelPriority(way.feature)});
+    const std::string* text = &way.name;
+    if (!isCleanXmlText(way.name)) {
+      repairedNames.push_back(repairXmlText(way.name));
+      text = &repairedNames.back();
+    }
+    labels.push_back({text, x, y, osmLabelPriority(way.feature)});
   }
   std::stable_sort(labels.begin(), labels.end(),
                    [](const Label& a, const Label& b) { return a.priority < b.priority; });
@@ -308,8 +379,11 @@ std::vector<PlacedMapLabel> placeMapLabels(cairo_t* cr, const std::vector<OsmWay
                               }),
                labels.end());
 
-  cairo_save(cr);
-  setLabelFont(cr, zoom);
+  // Texts are measured on a context of this pass's own, on the same
+  // target with the same transformation and font options: what one label
+  // does to it cannot reach the caller's context, and passes on other
+  // threads never share one.
+  MeasuringContext measure(cr, zoom);
   const int columns = std::max(1, static_cast<int>(std::ceil((cacheRight - cacheLeft) / kGridCell)));
   const int rows = std::max(1, static_cast<int>(std::ceil((cacheBottom - cacheTop) / kGridCell)));
   std::vector<std::vector<size_t>> grid(static_cast<size_t>(columns) * rows);
@@ -342,7 +416,7 @@ std::vector<PlacedMapLabel> placeMapLabels(cairo_t* cr, const std::vector<OsmWay
   for (const Label& label : labels) {
     if (anchorIsCovered(label)) continue;
     cairo_text_extents_t extents;
-    cairo_text_extents(cr, label.text->c_str(), &extents);
+    if (!measure.extents(*label.text, extents)) continue;
     PlacedMapLabel candidate;
     candidate.textX = label.x - extents.width / 2 - extents.x_bearing;
     candidate.textY = label.y - extents.height / 2 - extents.y_bearing;
@@ -378,7 +452,6 @@ std::vector<PlacedMapLabel> placeMapLabels(cairo_t* cr, const std::vector<OsmWay
       }
     }
   }
-  cairo_restore(cr);
   return placed;
 }
 

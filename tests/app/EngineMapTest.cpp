@@ -33,16 +33,36 @@ TEST_F(EngineMap, LoadingKeepsThePreviousMapOnErrors) {
   engine.loadMap(writeMap("small.osm", kSmallMap));
   ASSERT_EQ(engine.mMapWays.size(), 1u);
   EXPECT_EQ(engine.mMapRevision, 1u);
-  EXPECT_EQ(engine.statusText(), "small.osm  |  1 map ways loaded");
+  EXPECT_EQ(engine.statusText(), "small.osm  |  1 map features loaded");
 
   engine.loadMap(writeMap("bad.osm", "<node id='1' lat='+1' lon='2'/>\n"));
   EXPECT_EQ(engine.statusText(), "Invalid OSM map: Invalid XML number: +1");
   EXPECT_EQ(engine.mMapWays.size(), 1u);
   EXPECT_EQ(engine.mMapRevision, 1u);
 
+  // A coordinate that is a number but no place stops the load the same way,
+  // naming the node; the map loaded before stays.
+  engine.loadMap(writeMap("nan.osm", std::string(kSmallMap) + "<node id='77' lat='nan' lon='2'/>\n"));
+  EXPECT_EQ(engine.statusText(), "Invalid OSM map: Invalid coordinates of node 77: nan, 2");
+  EXPECT_EQ(engine.mMapWays.size(), 1u);
+  EXPECT_EQ(engine.mMapRevision, 1u);
+
   engine.loadMap("/nonexistent/none.osm");
   EXPECT_EQ(engine.statusText(), "Could not open OSM map: /nonexistent/none.osm");
   EXPECT_EQ(engine.mMapPath, ::testing::TempDir() + "small.osm");
+}
+
+TEST_F(EngineMap, InfoCountsWaysAndAreasFromRelations) {
+  const std::string lake =
+      "<osm><node id='1' lat='47.04' lon='11.00'/><node id='2' lat='47.06' lon='11.10'/>"
+      "<node id='3' lat='47.07' lon='11.00'/>"
+      "<way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='primary'/></way>"
+      "<way id='20'><nd ref='1'/><nd ref='2'/><nd ref='3'/><nd ref='1'/></way>"
+      "<relation id='30'><member type='way' ref='20' role='outer'/>"
+      "<tag k='type' v='multipolygon'/><tag k='natural' v='water'/></relation></osm>";
+  engine.loadMap(writeMap("lake.osm", lake));
+  ASSERT_EQ(engine.mMapWays.size(), 2u) << "the road and the lake; the lake's way has no tags";
+  EXPECT_EQ(engine.statusText(), "lake.osm  |  2 map features loaded");
 }
 
 TEST_F(EngineMap, CacheIsReusedWhilePanningWithinItsMargin) {

@@ -77,7 +77,11 @@ inline std::string expectedQuery(const std::string& box) {
       "way[natural~\"^(water|bay|wood)$\"](B);"
       "way[landuse~\"^(reservoir|basin|forest|orchard|vineyard|grass|meadow|residential|"
       "industrial|commercial|retail|construction)$\"](B);"
-      "way[leisure~\"^(park|garden|recreation_ground)$\"](B););(._;>;);out body;";
+      "way[leisure~\"^(park|garden|recreation_ground)$\"](B);"
+      "rel[natural~\"^(water|bay|wood)$\"](B);"
+      "rel[landuse~\"^(reservoir|basin|forest|orchard|vineyard|grass|meadow|residential|"
+      "industrial|commercial|retail|construction)$\"](B);"
+      "rel[leisure~\"^(park|garden|recreation_ground)$\"](B););(._;>;);out body;";
   std::string out;
   for (char c : query) {
     if (c == 'B') {

@@ -216,6 +216,20 @@ TEST(OverpassQuery, AsksForTheMapWaysOfTheBox) {
   EXPECT_EQ(overpassQuery(box), expectedQuery(box));
 }
 
+TEST(OverpassQuery, AsksForAreaRelationsLikeAreaWays) {
+  // Lakes, forests and parks drawn as multipolygons: every area filter for
+  // ways asks for relations too, and the recursion brings their members.
+  const std::string query = overpassQuery("1,2,3,4");
+  for (const char* filter : {"[natural~", "[landuse~", "[leisure~"}) {
+    const size_t way = query.find(std::string("way") + filter);
+    ASSERT_NE(way, std::string::npos) << filter;
+    const std::string statement = query.substr(way + 3, query.find(';', way) - way - 3);
+    EXPECT_NE(query.find("rel" + statement + ";"), std::string::npos) << statement;
+  }
+  EXPECT_EQ(query.find("rel[highway"), std::string::npos) << "no route relations";
+  EXPECT_LT(query.rfind("rel["), query.find("(._;>;)"));
+}
+
 TEST(OverpassQuery, LeavesOutBuildingsParkingAndBoundaries) {
   const std::string query = overpassQuery("1,2,3,4");
   for (const char* unwanted : {"building", "parking", "boundary"}) {

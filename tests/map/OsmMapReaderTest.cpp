@@ -87,6 +87,18 @@ TEST(OsmMapReader, MalformedNumbersStopTheLoad) {
       {"<node id='abc' lat='47' lon='11'/>", "Invalid XML number: abc"},
       {"<node id='99999999999999999999' lat='47' lon='11'/>",
        "Invalid XML number: 99999999999999999999"},
+      // Numbers that are no place on earth.
+      {"<node id='7' lat='nan' lon='11'/>", "Invalid coordinates of node 7: nan, 11"},
+      {"<node id='7' lat='47' lon='NaN'/>", "Invalid coordinates of node 7: 47, NaN"},
+      {"<node id='7' lat='inf' lon='11'/>", "Invalid coordinates of node 7: inf, 11"},
+      {"<node id='7' lat='-infinity' lon='11'/>", "Invalid coordinates of node 7: -infinity, 11"},
+      {"<node id='8' lat='1e300' lon='11'/>", "Invalid coordinates of node 8: 1e300, 11"},
+      {"<node id='8' lat='90.0000001' lon='11'/>", "Invalid coordinates of node 8: 90.0000001, 11"},
+      {"<node id='8' lat='-91' lon='11'/>", "Invalid coordinates of node 8: -91, 11"},
+      {"<node id='9' lat='47' lon='180.5'/>", "Invalid coordinates of node 9: 47, 180.5"},
+      {"<way id='3'><nd ref='4' lat='47' lon='1e999'/></way>",
+       "Invalid coordinates of node 4: 47, 1e999"},
+      {"<way id='3'><nd lat='nan' lon='1'/></way>", "Invalid coordinates in way 3: nan, 1"},
   };
   for (const Case& c : cases) {
     const std::string path = writeTemp("malformed.osm", std::string("<osm>\n") + c.line + "\n</osm>\n");
@@ -96,15 +108,21 @@ TEST(OsmMapReader, MalformedNumbersStopTheLoad) {
                                        "<node id='1' lat='1' lon='2'/>\n<way id='1'>\n<nd ref='x'/>\n");
   EXPECT_EQ(readError(badRef), "Invalid XML number: x");
   EXPECT_EQ(readError(kFixtures + "does-not-exist.osm"), "open error");
+  // The edges of the world are places.
+  const std::string edges = writeTemp(
+      "edges.osm", "<node id='1' lat='90' lon='-180'/><node id='2' lat='-90' lon='180'/>"
+                   "<way id='3'><nd ref='1'/><nd ref='2'/><tag k='highway' v='primary'/></way>");
+  EXPECT_EQ(readError(edges), "");
 }
 
 TEST(OsmMapReader, OddFilesNeverCrash) {
-  // Everything on one line: only the first node of the line is read.
+  // Everything on one line is read like one element per line.
   const std::string oneLine = writeTemp(
       "one-line.osm",
       "<osm><node id='1' lat='1' lon='1'/><node id='2' lat='2' lon='2'/><way id='3'><nd ref='1'/>"
       "<nd ref='2'/><tag k='highway' v='primary'/></way></osm>");
-  EXPECT_TRUE(readOsmMap(oneLine).empty());
+  ASSERT_EQ(readOsmMap(oneLine).size(), 1u);
+  EXPECT_EQ(readOsmMap(oneLine)[0].points.size(), 2u);
 
   std::string binary;
   for (int i = 0; i < 100000; ++i) binary += static_cast<char>((i * 7919) % 256);
@@ -185,9 +203,16 @@ TEST(XmlEntities, Decoding) {
       {"AT&T", "AT&T"},
       {"&nbsp;", "&nbsp;"},
       {"&#;", "&#;"},
-      {"&#xD800;", "&#xD800;"},
-      {"&#0;", "&#0;"},
-      {"&#99999999999;", "&#99999999999;"},
+      {"&#x;", "&#x;"},
+      {"&#12a;", "&#12a;"},
+      // References to characters XML does not allow stand for U+FFFD.
+      {"&#xD800;", "\xEF\xBF\xBD"},
+      {"a&#0;b", "a\xEF\xBF\xBD" "b"},
+      {"&#xFFFE;&#xFFFF;", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"&#1;", "\xEF\xBF\xBD"},
+      {"&#9;", "\t"},
+      {"&#99999999999;", "\xEF\xBF\xBD"},
+      {"&#x110000;", "\xEF\xBF\xBD"},
       {"&amp", "&amp"},
       {"&", "&"},
   };
