@@ -48,6 +48,7 @@ void GpxStreamReader::onSaxEvent(mxml_node_t* node, mxml_sax_event_t event, void
 
 void GpxStreamReader::onText(const char* text) {
   if (mPending && text) mPendingText += text;
+  mSensors.onText(text);
 }
 
 void GpxStreamReader::resolvePending() {
@@ -80,6 +81,11 @@ void GpxStreamReader::onOpen(mxml_node_t* node) {
     return;
   }
   if (mState != State::InGpx) return;
+  {
+    const bool inPoint = !mCollectors.empty() && (mCollectors.back().kind == Kind::TrackPoint ||
+                                                  mCollectors.back().kind == Kind::RoutePoint);
+    mSensors.onOpen(name, mDepth, inPoint ? mCollectors.back().point : nullptr);
+  }
 
   if (gpxtext::isValueElement(name)) {
     Value value = kName;
@@ -212,6 +218,7 @@ void GpxStreamReader::takeValue(Collector& collector, Value value, const char* t
 
 void GpxStreamReader::onClose(mxml_node_t*) {
   if (mPending) resolvePending();
+  mSensors.onClose(mDepth);
   if (mState == State::InGpx) {
     if (!mCollectors.empty() && mCollectors.back().depth == mDepth) {
       closeCollector(mCollectors.back());

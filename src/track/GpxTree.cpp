@@ -7,6 +7,7 @@
 
 #include "Gpx.h"
 #include "GpxAnalyzer.h"
+#include "GpxSensorValues.h"
 #include "GpxValueText.h"
 #include "Track.h"
 #include "WayPoint.h"
@@ -57,6 +58,7 @@ int AnalyzeTrackPoints(Track* track, mxml_node_t* segment) {
     auto* point = new WayPoint();
     readPosition(point, trkpt);
     readElevation(point, trkpt);
+    gpxsensor::readSensorValues(*point, trkpt);
     if (const char* time = childValue(trkpt, "time")) {
       point->setTime(time);
       point->setSecond(ParseGpxTime(time));
@@ -101,6 +103,7 @@ int AnalyzeRoutePoints(Track* track, mxml_node_t* rte) {
     auto* point = new WayPoint();
     readPosition(point, rtept);
     readElevation(point, rtept);
+    gpxsensor::readSensorValues(*point, rtept);
     track->addWayPoint(point);
     ++count;
   }
