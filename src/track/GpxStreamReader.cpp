@@ -144,6 +144,7 @@ void GpxStreamReader::openCollector(Kind kind, mxml_node_t* node) {
     case Kind::Route: {
       auto& records = kind == Kind::Track ? mTracks : mRoutes;
       records.push_back({new Track(), {}, 0});
+      if (kind == Kind::Route) records.back().track->setKind(TrackKind::Route);
       collector.record = records.size() - 1;
       want({kName, kNumber});
       break;
@@ -178,6 +179,7 @@ void GpxStreamReader::openCollector(Kind kind, mxml_node_t* node) {
     case Kind::WayPoint: {
       WayPointRecord record;
       record.track = new Track();
+      record.track->setKind(TrackKind::WayPoint);
       collector.point = new WayPoint();
       readPosition(collector.point, node);
       record.track->addWayPoint(collector.point);

@@ -116,6 +116,7 @@ int AnalyzeRoutes(Gpx* gpx, mxml_node_t* node) {
   for (mxml_node_t* rte = findBelow(node, "rte"); rte; rte = findNext(rte, node, "rte")) {
     ++count;
     auto* track = new Track();
+    track->setKind(TrackKind::Route);
     readNameAndNumber(track, rte);
     sxLog(SX_INFO, "Found route: \"%s\" (%d)", track->getTrackName().c_str(),
           static_cast<int>(track->getTrackNumber()));
@@ -143,6 +144,7 @@ int AnalyzeWaypoints(Gpx* gpx, mxml_node_t* node) {
       point->setDescription(description);
     }
     auto* track = new Track();
+    track->setKind(TrackKind::WayPoint);
     track->setTrackName("WP: " + point->getName());
     track->addWayPoint(point);
     gpx->addTrack(track);

@@ -49,19 +49,24 @@ struct ValueStats {
   std::optional<double> maximum() const { return count ? std::optional<double>(max) : std::nullopt; }
 };
 
-// Climbing and descending of a height profile: the heights are smoothed with
-// a centred moving average, then a turn counts only once the height has
-// moved kClimbThreshold metres away from the last extreme. GPS noise of a
-// few metres thus neither climbs on the flat nor adds to a real climb.
-void climbing(const std::vector<double>& heights, double& ascent, double& descent) {
+// Climbing and descending of a height profile: each height is averaged with
+// those of its kSmoothingPoints neighbours on either side that lie within
+// kSmoothingMetres along the track, then a turn counts only once the height has moved
+// kClimbThreshold metres away from the last extreme. GPS noise of a few
+// metres thus neither climbs on the flat nor adds to a real climb, and the
+// sparse points of a planned route keep their heights.
+void climbing(const std::vector<double>& heights, const std::vector<double>& along,
+              double& ascent, double& descent) {
   ascent = descent = 0;
   const long n = static_cast<long>(heights.size());
   if (n < 2) return;
   std::vector<double> prefix(n + 1, 0.0);
   for (long i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + heights[i];
   auto smoothed = [&](long i) {
-    const long from = std::max(0L, i - kSmoothingRadius);
-    const long to = std::min(n - 1, i + kSmoothingRadius);
+    long from = std::max(0L, i - kSmoothingPoints);
+    long to = std::min(n - 1, i + kSmoothingPoints);
+    while (along[i] - along[from] > kSmoothingMetres) ++from;
+    while (along[to] - along[i] > kSmoothingMetres) --to;
     return (prefix[to + 1] - prefix[from]) / static_cast<double>(to - from + 1);
   };
 
@@ -203,7 +208,7 @@ TrackSummary summarizeTrack(const Track& track, long begin, long end) {
   summary.points = n;
 
   std::vector<Position> positions(n);
-  std::vector<double> heights;
+  std::vector<double> heights, heightAlong;
   TimedPoints timed;
   ValueStats heartRate, cadence, power, temperature;
   double elevationLow = 0, elevationHigh = 0;
@@ -217,6 +222,7 @@ TrackSummary summarizeTrack(const Track& track, long begin, long end) {
       elevationLow = heights.empty() ? h : std::min(elevationLow, h);
       elevationHigh = heights.empty() ? h : std::max(elevationHigh, h);
       heights.push_back(h);
+      heightAlong.push_back(along);
     }
     if (hasTime(point)) {
       timed.index.push_back(i);
@@ -234,7 +240,7 @@ TrackSummary summarizeTrack(const Track& track, long begin, long end) {
     summary.minElevation = elevationLow;
     summary.maxElevation = elevationHigh;
     double ascent = 0, descent = 0;
-    climbing(heights, ascent, descent);
+    climbing(heights, heightAlong, ascent, descent);
     summary.ascentMetres = ascent;
     summary.descentMetres = descent;
   }

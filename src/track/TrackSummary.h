@@ -36,8 +36,11 @@ struct TrackSummary {
 };
 
 namespace tracksummary {
-// Heights are averaged over this many neighbours on either side first.
-constexpr int kSmoothingRadius = 2;
+// Heights are first averaged with this many neighbours on either side, as
+// far as they lie within kSmoothingMetres along the track (the sparse points
+// of a planned route keep their own heights).
+constexpr long kSmoothingPoints = 2;
+constexpr double kSmoothingMetres = 30.0;
 // A climb or descent counts once the height has turned by this much.
 constexpr double kClimbThreshold = 5.0;
 // A step counts as standing still when the straight-line progress over the

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "AppText.h"
+#include "GraphValues.h"
 #include "Track.h"
 #include "WayPoint.h"
 
@@ -18,12 +19,6 @@ bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 void circle(cairo_t* cr, double x, double y, double radius) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, x, y, radius, 0, 2 * kPi);
-}
-
-std::string formatHeight(double metres) {
-  char text[64];
-  snprintf(text, sizeof text, "%.0f m", metres);
-  return text;
 }
 
 std::string formatSpeed(double kmh) {
@@ -312,12 +307,8 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   }
   cairo_stroke(cr);
 
-  const bool speedPrimary = mode == StatisticMode::Speed;
   const bool both = mode == StatisticMode::HeightAndSpeed;
-  mPrimary.resize(n);
-  for (long i = 0; i < n; ++i) {
-    mPrimary[i] = speedPrimary ? speedAt(track, i) : track.getWayPoint(i)->getElevation();
-  }
+  fillGraphValues(track, mode, mPrimary);
   const auto [minIt, maxIt] = std::minmax_element(mPrimary.begin(), mPrimary.end());
   const double minP = *minIt, maxP = *maxIt;
   const double spanP = std::max(1.0, maxP - minP);
@@ -351,7 +342,7 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   cairo_save(cr);
   cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 11);
-  auto format = [speedPrimary](double v) { return speedPrimary ? formatSpeed(v) : formatHeight(v); };
+  auto format = [mode](double v) { return formatGraphValue(v, mode); };
   mLabels.maximumText = std::string(_("Max: ")) + format(maxP);
   if (both) mLabels.maximumText += " / " + formatSpeed(maxS);
   mLabels.maximumX = 7;
