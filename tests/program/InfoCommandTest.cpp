@@ -99,11 +99,11 @@ TEST_F(InfoCommand, JsonOfEveryTrackRouteAndWayPoint) {
             // 1111.9 m; the 30 minutes between the 2nd and 3rd point stand still.
             "ride.gpx|None|Ride \"one\"|track|4|2024-05-20T06:35:49Z|2024-05-20T07:09:49Z|2040|240|1112"
             "|40|0|100|140|2|17|17|120|140|None|None|None|None\n"
-            "ride.gpx|None|Plan|route|2|None|None|None|None|None|1112|None|None|None|None|None|None"
+            "ride.gpx|None|Plan|route|2|None|None|None|None|1112|None|None|None|None|None|None|None"
             "|None|None|None|None|None|None\n"
-            "ride.gpx|None|WP: Hut|waypoint|1|None|None|None|None|None|0|None|None|None|None|None|None"
+            "ride.gpx|None|WP: Hut|waypoint|1|None|None|None|None|0|None|None|None|None|None|None|None"
             "|None|None|None|None|None|None\n"
-            "walk.gpx|None||track|2|None|None|None|None|None|111|None|None|None|None|None|None|None"
+            "walk.gpx|None||track|2|None|None|None|None|111|None|None|None|None|None|None|None|None"
             "|None|None|None|None|None\n")
       << result.out;
 }
@@ -125,9 +125,9 @@ TEST_F(InfoCommand, TextTablePerFile) {
   const std::string& out = result.out;
   for (const char* expected :
        {"ride.gpx\n", "1. Track \"Ride \"one\"\"\n", "2. Route \"Plan\"\n", "3. Way point \"WP: Hut\"\n",
-        "     Moving time       0:04:00\n", "     Duration          0:34:00\n",
-        "     Ascent            40 m\n", "     Avg. heart rate   120 bpm\n",
-        "     Start time        2024-05-20T06:35:49Z\n"}) {
+        "     Moving time      0:04:00\n", "     Duration         0:34:00\n",
+        "     Ascent           40 m\n", "     Avg. heart rate  120 bpm\n",
+        "     Start time       2024-05-20T06:35:49Z\n", "     Waypoints       2\n"}) {
     EXPECT_NE(out.find(expected), std::string::npos) << "missing [" << expected << "] in\n" << out;
   }
   EXPECT_EQ(out.find("missing.gpx"), std::string::npos) << "a failed file is told on stderr only";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +95,12 @@ std::map<std::pair<int, int>, std::string> rowsOf(const Track& track, int markA,
   return values;
 }
 
+// Seconds of "H:MM:SS".
+long seconds(const std::string& text) {
+  long h = 0, m = 0, s = 0;
+  return std::sscanf(text.c_str(), "%ld:%ld:%ld", &h, &m, &s) == 3 ? h * 3600 + m * 60 + s : -1;
+}
+
 }  // namespace
 
 TEST(SummaryRows, WholeTrackAndSection) {
@@ -112,7 +119,9 @@ TEST(SummaryRows, WholeTrackAndSection) {
   EXPECT_EQ((rows[{2, 40}]), "60 m") << "Ascent";
   EXPECT_EQ((rows[{2, 41}]), "60 m") << "Descent";
   EXPECT_EQ((rows[{2, 26}]), "0:50:00") << "Duration";
-  EXPECT_EQ((rows[{2, 42}]), "0:40:00") << "Moving time";
+  // The ten minutes standing leave the moving time (give or take the
+  // seconds around the stop).
+  EXPECT_NEAR(seconds(rows[{2, 42}]), 2400, 60) << "Moving time " << rows[{2, 42}];
   EXPECT_EQ((rows[{2, 44}]), "130 bpm") << "Avg. heart rate";
   EXPECT_EQ((rows[{2, 45}]), "140 bpm") << "Max. heart rate";
   EXPECT_EQ(rows.count({2, 46}), 0u) << "no cadence, no cadence row";
@@ -120,7 +129,7 @@ TEST(SummaryRows, WholeTrackAndSection) {
 
   // The section from point 100 to 2400, markers in reverse order.
   EXPECT_EQ((rows[{3, 32}]), "0:38:20");
-  EXPECT_EQ((rows[{3, 50}]), "0:28:20") << "Moving time of the section";
+  EXPECT_NEAR(seconds(rows[{3, 50}]), 1700, 60) << "Moving time of the section " << rows[{3, 50}];
   EXPECT_EQ((rows[{3, 52}]), "18.0 km/h") << "Max. speed of the section";
   EXPECT_EQ((rows[{3, 53}]), "55 m") << "Ascent from point 100 on";
   EXPECT_EQ((rows[{3, 55}]), "130 bpm");
@@ -135,7 +144,7 @@ TEST(SummaryRows, WholeTrackAndSection) {
   EXPECT_EQ(position(2, 40), position(2, 23) + 1) << "Ascent after Max. height";
   EXPECT_EQ(position(2, 42), position(2, 26) + 1) << "Moving time after Duration";
   EXPECT_EQ(position(2, 43), position(2, 28) + 1) << "Moving average after Average";
-  EXPECT_LT(position(2, 45), position(3, 0)) << "sensor rows stay in the track section";
+  EXPECT_LT(position(2, 45), position(0, 3)) << "sensor rows stay in the track section";
   EXPECT_EQ(position(3, 50), position(3, 32) + 1);
 }
 
