@@ -45,6 +45,22 @@ void BM_SummarizeTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_SummarizeTrack)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The floor: one pass that only reads each point's position, height and
+// time (the points are objects of their own on the heap).
+void BM_ReadPointsOnly(benchmark::State& state) {
+  const std::unique_ptr<Track> track = makeRide(state.range(0));
+  for (auto _ : state) {
+    double sum = 0;
+    for (long i = 0; i < track->getWayPointCount(); ++i) {
+      const WayPoint* p = track->getWayPoint(i);
+      sum += p->getLatitude() + p->getLongitude() + p->getElevation() + p->getSecond();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadPointsOnly)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -25,9 +25,28 @@ Position positionOf(const WayPoint& point) {
   return {lat, point.getLongitude() * kDegree, std::cos(lat)};
 }
 
-// Haversine metres, the same formula as the panel's distances.
+// sin x for |x| < 1e-3: the Taylor series to x^5 is exact to the last bit.
+inline double smallSin(double x) {
+  const double x2 = x * x;
+  return x * (1 - x2 / 6 * (1 - x2 / 20));
+}
+// asin y for 0 <= y < 1e-3, likewise.
+inline double smallAsin(double y) {
+  const double y2 = y * y;
+  return y * (1 + y2 * (1.0 / 6 + y2 * (3.0 / 40)));
+}
+
+// Haversine metres, the same formula as the panel's distances. Steps between
+// neighbouring points are short: they take the series instead of the
+// library's sine and arc sine, which halves the time of an analysis.
 double metresBetween(const Position& a, const Position& b) {
-  const double s1 = std::sin((b.lat - a.lat) / 2), s2 = std::sin((b.lon - a.lon) / 2);
+  const double halfLat = (b.lat - a.lat) / 2, halfLon = (b.lon - a.lon) / 2;
+  if (std::fabs(halfLat) < 1e-3 && std::fabs(halfLon) < 1e-3) {
+    const double s1 = smallSin(halfLat), s2 = smallSin(halfLon);
+    const double root = std::sqrt(s1 * s1 + a.cosLat * b.cosLat * s2 * s2);
+    if (root < 1e-3) return kEarthDiameter * smallAsin(root);
+  }
+  const double s1 = std::sin(halfLat), s2 = std::sin(halfLon);
   const double h = std::clamp(s1 * s1 + a.cosLat * b.cosLat * s2 * s2, 0.0, 1.0);
   return kEarthDiameter * std::asin(std::sqrt(h));
 }
@@ -209,7 +228,12 @@ TrackSummary summarizeTrack(const Track& track, long begin, long end) {
 
   std::vector<Position> positions(n);
   std::vector<double> heights, heightAlong;
+  heights.reserve(n);
+  heightAlong.reserve(n);
   TimedPoints timed;
+  timed.index.reserve(n);
+  timed.second.reserve(n);
+  timed.along.reserve(n);
   ValueStats heartRate, cadence, power, temperature;
   double elevationLow = 0, elevationHigh = 0;
   double along = 0;
