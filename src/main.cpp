@@ -2,8 +2,11 @@
 // language, libcurl and the font, opens the main window with its first
 // track and map, and runs until the window closes.
 //
-// Exit codes: 0 normal end, 1 a start-up failure or a failed test tour,
-// 2 an invalid command line or a log file that cannot be opened.
+// With --info it prints the analyses of the files named and exits.
+//
+// Exit codes: 0 normal end, 1 a start-up failure or a failed test tour (with
+// --info: a file that could not be read), 2 an invalid command line or a log
+// file that cannot be opened.
 #include <SDL.h>
 
 #include <exception>
@@ -16,6 +19,7 @@
 #include "AppLocale.h"
 #include "DeploymentRuntime.h"
 #include "EmbeddedFont.h"
+#include "InfoSummary.h"
 #include "StartupOptions.h"
 #include "TrackFileReader.h"
 #include "TrelvanoEngine.h"
@@ -57,6 +61,17 @@ void loadInitialFiles(TrelvanoEngine& engine, const StartupOptions& options) {
   }
 }
 
+// --info: no window and no video; the texts in the user's language when the
+// catalogs are found.
+int runInfoOnly(const StartupOptions& options, const char* argv0) {
+  try {
+    initializeLocale((findDataAnchor(executableDirectory()) / "trelvano.bin").c_str());
+  } catch (const std::exception&) {
+    initializeLocale(argv0);
+  }
+  return runInfo(options.files, options.json, std::cout, std::cerr);
+}
+
 int runProgram(StartupOptions& options, const char* argv0) {
   for (std::string& file : options.files) file = fs::absolute(fs::u8path(file)).u8string();
   fs::current_path(findDataAnchor(executableDirectory()));
@@ -91,6 +106,7 @@ int main(int argc, char** argv) {
     std::cerr << kUsageText;
     return 2;
   }
+  if (options.info) return runInfoOnly(options, argc >= 1 ? argv[0] : nullptr);
   if (!options.log.empty() && !DeploymentOptions::redirectToLogFile(options.log)) return 2;
   SDL_Log("Trelvano %s", kTrelvanoVersion);
   try {

@@ -81,7 +81,7 @@ void TrelvanoEngine::handleCommand(const GuiEvent& event) {
         if (mTrackChoice) selectTrack(mTrackChoice->getSelectedIndex());
         break;
       case ID_STAT_CHOICE:
-        if (mStatChoice) mStatisticMode = mStatChoice->getSelectedIndex();
+        if (mStatChoice) mStatisticMode = mStatChoice->getSelectedId();
         break;
       case ID_PERSPECTIVE:
         if (mPerspective) applyPerspective(mPerspective->getSelectedIndex());

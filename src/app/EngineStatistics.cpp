@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "AppLocale.h"
+#include "GraphValues.h"
+#include "GuiComboBox.h"
 #include "GuiTreeListCtrl.h"
+#include "SummaryInfoRows.h"
 #include "TrackStatistics.h"
 #include "TrelvanoEngine.h"
 
@@ -14,7 +17,9 @@ void TrelvanoEngine::rebuildInfoTree() {
   Track* track = currentTrack();
   if (!track) return;
   int sectionItem[4] = {-1, -1, -1, -1};
-  for (const InfoRow& row : buildInfoRows(*mGpx, track, mMarkA, mMarkB)) {
+  std::vector<InfoRow> rows = buildInfoRows(*mGpx, track, mMarkA, mMarkB);
+  addSummaryRows(rows, *track, mMarkA, mMarkB);
+  for (const InfoRow& row : rows) {
     const std::vector<std::string> cells = {_(row.label), row.value};
     if (row.section == 0) {
       sectionItem[row.id] = mInfoTree->addItem(-1, row.id, cells);
@@ -27,4 +32,39 @@ void TrelvanoEngine::rebuildInfoTree() {
   }
 }
 
-void TrelvanoEngine::updateMarkInfo() { rebuildInfoTree(); }
+void TrelvanoEngine::refreshStatisticModes() {
+  if (!mStatChoice) return;
+  const Track* track = mGpx ? currentTrack() : nullptr;
+  struct Mode {
+    StatisticMode mode;
+    const char* label;
+  };
+  static const Mode kModes[] = {{StatisticMode::Height, "Height"},
+                                {StatisticMode::Speed, "Speed"},
+                                {StatisticMode::HeightAndSpeed, "Height + km/h"},
+                                {StatisticMode::HeartRate, "Heart rate"},
+                                {StatisticMode::Cadence, "Cadence"}};
+  std::vector<GuiComboBox::Item> offered;
+  for (const Mode& mode : kModes) {
+    if (mode.mode <= StatisticMode::HeightAndSpeed || (track && trackOffersGraph(*track, mode.mode))) {
+      offered.push_back({static_cast<int>(mode.mode), _(mode.label)});
+    }
+  }
+  bool same = static_cast<int>(offered.size()) == mStatChoice->count();
+  for (size_t i = 0; same && i < offered.size(); ++i) same = offered[i].id == mStatChoice->items[i].id;
+  if (same) return;
+  mStatChoice->clear();
+  bool stillOffered = false;
+  for (const GuiComboBox::Item& item : offered) {
+    mStatChoice->addItem(item.id, item.label);
+    stillOffered = stillOffered || item.id == mStatisticMode;
+  }
+  if (!stillOffered) mStatisticMode = static_cast<int>(StatisticMode::Height);
+  mStatChoice->setSelectedId(mStatisticMode, false);
+  mStatChoice->invalidate();
+}
+
+void TrelvanoEngine::updateMarkInfo() {
+  refreshStatisticModes();
+  rebuildInfoTree();
+}

@@ -7,7 +7,8 @@
 
 const char kUsageText[] =
     "Usage: trelvano.bin [--window-size WIDTHxHEIGHT|fullscreen] [--testmode] [--log FILE] "
-    "[--demo-speed N] [TRACK.gpx] [MAP.osm]\n";
+    "[--demo-speed N] [TRACK.gpx] [MAP.osm]\n"
+    "       trelvano.bin --info [--json] FILE...\n";
 
 namespace {
 
@@ -34,18 +35,27 @@ bool parseSpeed(const char* text, double& speed) {
 
 bool parseStartupOptions(int argc, char** argv, StartupOptions& options) {
   bool sizeGiven = false;
+  bool windowOption = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i] ? argv[i] : "";
     const bool hasNext = i + 1 < argc && argv[i + 1];
-    if (argument == "--testmode" && !options.testmode) {
+    if (argument == "--info" && !options.info) {
+      options.info = true;
+    } else if (argument == "--json" && !options.json) {
+      options.json = true;
+    } else if (argument == "--testmode" && !options.testmode) {
       options.testmode = true;
+      windowOption = true;
     } else if (argument == "--log" && options.log.empty() && hasNext && *argv[i + 1]) {
       options.log = argv[++i];
+      windowOption = true;
     } else if (argument == "--demo-speed" && hasNext) {
       if (!parseSpeed(argv[++i], options.speed)) return false;
+      windowOption = true;
     } else if (argument == "--window-size" && !sizeGiven && hasNext) {
       const std::string value = argv[++i];
       sizeGiven = true;
+      windowOption = true;
       if (value == "fullscreen") {
         options.fullscreen = true;
       } else if (!parseSize(value, options.windowWidth, options.windowHeight)) {
@@ -53,11 +63,10 @@ bool parseStartupOptions(int argc, char** argv, StartupOptions& options) {
       }
     } else if (argument.rfind("--", 0) == 0) {
       return false;
-    } else if (options.files.size() < 2) {
-      options.files.push_back(argument);
     } else {
-      return false;
+      options.files.push_back(argument);
     }
   }
-  return true;
+  if (options.info) return !options.files.empty() && !windowOption;
+  return !options.json && options.files.size() <= 2;
 }

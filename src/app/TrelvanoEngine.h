@@ -208,6 +208,10 @@ class TrelvanoEngine : public GuiEngine {
 
   // --- Statistics panel ----------------------------------------------------------
   void rebuildInfoTree();
+  // Offers the heart rate and cadence graphs in the statistics choice when
+  // the current track has such values; a mode the track cannot show falls
+  // back to the height graph.
+  void refreshStatisticModes();
   static double trackDistance(const Track* track, int begin, int end);
 
   // --- Drawing -------------------------------------------------------------------

@@ -56,6 +56,7 @@ void GpxStreamReader::onSaxEvent(mxml_node_t* node, mxml_sax_event_t event, void
 
 void GpxStreamReader::onText(const char* text) {
   if (mPending && text) mPendingText += text;
+  mSensors.onText(text);
 }
 
 void GpxStreamReader::resolvePending() {
@@ -88,6 +89,11 @@ void GpxStreamReader::onOpen(mxml_node_t* node) {
     return;
   }
   if (mState != State::InGpx) return;
+  {
+    const bool inPoint = !mCollectors.empty() && (mCollectors.back().kind == Kind::TrackPoint ||
+                                                  mCollectors.back().kind == Kind::RoutePoint);
+    mSensors.onOpen(name, mDepth, inPoint ? mCollectors.back().point : nullptr);
+  }
 
   if (gpxtext::isValueElement(name)) {
     Value value = kName;
@@ -146,6 +152,7 @@ void GpxStreamReader::openCollector(Kind kind, mxml_node_t* node) {
     case Kind::Route: {
       auto& records = kind == Kind::Track ? mTracks : mRoutes;
       records.push_back({new Track(), {}, 0});
+      if (kind == Kind::Route) records.back().track->setKind(TrackKind::Route);
       collector.record = records.size() - 1;
       want({kName, kNumber});
       break;
@@ -191,6 +198,7 @@ void GpxStreamReader::openCollector(Kind kind, mxml_node_t* node) {
       }
       WayPointRecord record;
       record.track = new Track();
+      record.track->setKind(TrackKind::WayPoint);
       record.track->addWayPoint(collector.point);
       mWayPoints.push_back(record);
       collector.record = mWayPoints.size() - 1;
@@ -232,6 +240,7 @@ void GpxStreamReader::takeValue(Collector& collector, Value value, const char* t
 
 void GpxStreamReader::onClose(mxml_node_t*) {
   if (mPending) resolvePending();
+  mSensors.onClose(mDepth);
   if (mState == State::InGpx) {
     if (!mCollectors.empty() && mCollectors.back().depth == mDepth) {
       closeCollector(mCollectors.back());

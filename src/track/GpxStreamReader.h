@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "GpxSensorValues.h"
+
 class Gpx;
 class Track;
 class WayPoint;
@@ -86,4 +88,5 @@ class GpxStreamReader {
   std::vector<TrackRecord> mTracks;
   std::vector<TrackRecord> mRoutes;
   std::vector<WayPointRecord> mWayPoints;
+  gpxsensor::SensorCollector mSensors;
 };

@@ -7,6 +7,7 @@
 
 #include "Gpx.h"
 #include "GpxAnalyzer.h"
+#include "GpxSensorValues.h"
 #include "GpxValueText.h"
 #include "Track.h"
 #include "WayPoint.h"
@@ -68,6 +69,7 @@ int AnalyzeTrackPoints(Track* track, mxml_node_t* segment) {
     WayPoint* point = newPoint(trkpt);
     if (!point) continue;
     readElevation(point, trkpt);
+    gpxsensor::readSensorValues(*point, trkpt);
     if (const char* time = childValue(trkpt, "time")) {
       point->setTime(time);
       point->setSecond(ParseGpxTime(time));
@@ -112,6 +114,7 @@ int AnalyzeRoutePoints(Track* track, mxml_node_t* rte) {
     WayPoint* point = newPoint(rtept);
     if (!point) continue;
     readElevation(point, rtept);
+    gpxsensor::readSensorValues(*point, rtept);
     track->addWayPoint(point);
     ++count;
   }
@@ -124,6 +127,7 @@ int AnalyzeRoutes(Gpx* gpx, mxml_node_t* node) {
   for (mxml_node_t* rte = findBelow(node, "rte"); rte; rte = findNext(rte, node, "rte")) {
     ++count;
     auto* track = new Track();
+    track->setKind(TrackKind::Route);
     readNameAndNumber(track, rte);
     sxLog(SX_INFO, "Found route: \"%s\" (%d)", track->getTrackName().c_str(),
           static_cast<int>(track->getTrackNumber()));
@@ -151,6 +155,7 @@ int AnalyzeWaypoints(Gpx* gpx, mxml_node_t* node) {
       point->setDescription(description);
     }
     auto* track = new Track();
+    track->setKind(TrackKind::WayPoint);
     track->setTrackName("WP: " + point->getName());
     track->addWayPoint(point);
     gpx->addTrack(track);

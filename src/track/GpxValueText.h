@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "GpxSensorValues.h"
+
 namespace gpxtext {
 
 // Elements whose first text child is a value (name, number, ele, ...).
@@ -77,9 +79,13 @@ inline bool valueText(mxml_node_t* element, std::string& text) {
   return normalizeValue(text);
 }
 
-// Mini-XML type callback: text is kept only inside value elements.
+// Mini-XML type callback: text is kept only inside value elements and the
+// sensor values of points' extensions.
 inline mxml_type_t childType(mxml_node_t* node) {
-  return isValueElement(mxmlGetElement(node)) ? MXML_OPAQUE : MXML_IGNORE;
+  const char* name = mxmlGetElement(node);
+  return isValueElement(name) || gpxsensor::sensorOf(name) != gpxsensor::Sensor::None
+             ? MXML_OPAQUE
+             : MXML_IGNORE;
 }
 
 // A coordinate attribute: a decimal number (a leading "+" allowed, as XML

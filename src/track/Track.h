@@ -7,6 +7,9 @@
 
 class WayPoint;
 
+// What a track was in its file.
+enum class TrackKind { Track, Route, WayPoint };
+
 class Track {
  public:
   Track() = default;
@@ -21,6 +24,8 @@ class Track {
   void setTrackNumber(const std::string& number);
   void setTrackNumber(long number) { mTrackNumber = number; }
   long getTrackNumber() const { return mTrackNumber; }
+  void setKind(TrackKind kind) { mKind = kind; }
+  TrackKind getKind() const { return mKind; }
 
   // Appends the point; the track owns it from now on.
   void addWayPoint(WayPoint* point);
@@ -31,5 +36,6 @@ class Track {
  private:
   std::string mTrackName;
   long mTrackNumber = 0;
+  TrackKind mKind = TrackKind::Track;
   std::vector<WayPoint*> mWayPoints;
 };

@@ -74,6 +74,7 @@ bool parseNumber(std::string_view text, double& value) {
 Track* wayPointTrack(WayPoint* point, const std::string& name) {
   auto* track = new Track;
   track->setTrackName("WP: " + name);
+  track->setKind(TrackKind::WayPoint);
   point->setName(name);
   track->addWayPoint(point);
   return track;

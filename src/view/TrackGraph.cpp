@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "AppText.h"
+#include "GraphValues.h"
 #include "Track.h"
 #include "TrackDrawingParts.h"
 #include "TrackRenderer.h"
@@ -45,7 +46,26 @@ void drawGraphLabel(cairo_t* cr, const std::string& text, double x, double y, do
 
 // The series a mode plots first (and scales the cursor's label by).
 GraphValue primaryValue(StatisticMode mode) {
-  return mode == StatisticMode::Speed ? GraphValue::Speed : GraphValue::Height;
+  switch (mode) {
+    case StatisticMode::Speed: return GraphValue::Speed;
+    case StatisticMode::HeartRate: return GraphValue::HeartRate;
+    case StatisticMode::Cadence: return GraphValue::Cadence;
+    case StatisticMode::Height:
+    case StatisticMode::HeightAndSpeed: break;
+  }
+  return GraphValue::Height;
+}
+
+// A value of the mode's first curve as its labels write it.
+std::string formatPrimary(double value, StatisticMode mode) {
+  switch (mode) {
+    case StatisticMode::Speed: return formatSpeed(value);
+    case StatisticMode::Height:
+    case StatisticMode::HeightAndSpeed: return formatHeight(value);
+    case StatisticMode::HeartRate:
+    case StatisticMode::Cadence: break;
+  }
+  return std::isfinite(value) ? formatGraphValue(value, mode) : std::string("-");
 }
 
 }  // namespace
@@ -197,7 +217,7 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   cairo_save(cr);
   cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 11);
-  auto format = [speedPrimary](double v) { return speedPrimary ? formatSpeed(v) : formatHeight(v); };
+  auto format = [mode](double v) { return formatPrimary(v, mode); };
   mLabels.maximumX = 7;
   mLabels.maximumY = 14;
   mLabels.cursorText.clear();

@@ -17,6 +17,10 @@ double TrackGraphSeries::valueAt(const Track& track, long index, GraphValue valu
     }
     case GraphValue::Speed:
       return TrackRenderer::speedAt(track, index);
+    case GraphValue::HeartRate:
+      return track.getWayPoint(index)->getHeartRate();  // NaN without one
+    case GraphValue::Cadence:
+      return track.getWayPoint(index)->getCadence();
     case GraphValue::Count:
       break;
   }

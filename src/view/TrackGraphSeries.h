@@ -10,7 +10,7 @@
 
 class Track;
 
-enum class GraphValue { Height, Speed, Count };
+enum class GraphValue { Height, Speed, HeartRate, Cadence, Count };
 
 class TrackGraphSeries {
  public:

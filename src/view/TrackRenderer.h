@@ -52,7 +52,7 @@ struct TrackScene {
 };
 
 // The statistics graph's curves.
-enum class StatisticMode { Height = 0, Speed = 1, HeightAndSpeed = 2 };
+enum class StatisticMode { Height = 0, Speed = 1, HeightAndSpeed = 2, HeartRate = 3, Cadence = 4 };
 
 class TrackRenderer {
  public:

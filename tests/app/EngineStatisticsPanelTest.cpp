@@ -15,6 +15,7 @@
 #include "LogCapture.h"
 #include "MainWindowFixture.h"
 #include "SharedTestData.h"
+#include "TrackRenderer.h"
 
 using apptest::MainWindowTest;
 
@@ -96,4 +97,48 @@ TEST_F(StatisticsPanel, RealRecordingAgainstGpxpy) {
   }
   EXPECT_EQ(forward.at(30), std::to_string(last / 4 + 1)) << "markers count from 1";
   EXPECT_EQ(forward.at(35), std::to_string(last / 2 - last / 4 + 1));
+}
+
+TEST_F(StatisticsPanel, SensorRowsAndGraphModesFollowTheTrack) {
+  const std::string withSensors = sharedTestDataDir("gpx") + "Friday-Evening-Run.gpx";
+  const std::string without = sharedTestDataDir("gpx") + "garmin_with_extensions.gpx";
+  if (!std::filesystem::exists(withSensors) || !std::filesystem::exists(without)) {
+    GTEST_SKIP() << "no shared test data (" << withSensors << ")";
+  }
+  download_test::ScopedEnv url(
+      "TRELVANO_OVERPASS_URL",
+      "http://127.0.0.1:" + std::to_string(download_test::unusedLoopbackPort()) + "/");
+  auto load = [&](const std::string& path) {
+    LogCapture quiet;
+    download_test::StderrCapture alsoQuiet;
+    engine.loadFile(path);
+  };
+  auto labels = [&] {
+    std::string all;
+    for (const auto& item : engine.mStatChoice->items) all += item.label + ";";
+    return all;
+  };
+
+  load(withSensors);
+  ASSERT_NE(engine.mGpx, nullptr);
+  auto values = rows();
+  EXPECT_EQ(values[44], "150 bpm") << "Avg. heart rate (13 of 17 points carry one)";
+  EXPECT_EQ(values[45], "171 bpm") << "Max. heart rate";
+  EXPECT_EQ(values[46], "70 rpm") << "Avg. cadence";
+  EXPECT_EQ(values[48], "212 W") << "Max. power";
+  EXPECT_EQ(values.count(49), 0u) << "no temperature in the file";
+  EXPECT_EQ(labels(), "Height;Speed;Height + km/h;Heart rate;Cadence;");
+  // The user picks the heart rate graph.
+  engine.mStatChoice->setSelectedId(static_cast<int>(StatisticMode::HeartRate), true);
+  EXPECT_EQ(engine.mStatisticMode, static_cast<int>(StatisticMode::HeartRate));
+
+  // A track without sensors: the choice shrinks and the graph falls back to
+  // the height.
+  load(without);
+  values = rows();
+  EXPECT_EQ(values.count(44), 0u) << "no heart rate row without heart rates";
+  EXPECT_NE(values[40], "-") << "Ascent of a track with heights";
+  EXPECT_EQ(labels(), "Height;Speed;Height + km/h;");
+  EXPECT_EQ(engine.mStatisticMode, static_cast<int>(StatisticMode::Height));
+  EXPECT_EQ(engine.mStatChoice->getSelectedLabel(), "Height");
 }

@@ -70,6 +70,19 @@ TEST(StartupOptions, ValidityTable) {
       {{"-v"}, true},  // a single dash is a file name
       {{"a.gpx", "b.osm"}, true},
       {{"a.gpx", "b.osm", "c"}, false},
+      {{"--info", "a.gpx"}, true},
+      {{"--info", "a.gpx", "b.gpx", "c.gpx"}, true},
+      {{"a.gpx", "--json", "--info"}, true},
+      {{"--info"}, false},
+      {{"--info", "--json"}, false},
+      {{"--json", "a.gpx"}, false},
+      {{"--info", "--info", "a.gpx"}, false},
+      {{"--info", "--json", "--json", "a.gpx"}, false},
+      {{"--info", "a.gpx", "--testmode"}, false},
+      {{"--info", "a.gpx", "--window-size", "900x700"}, false},
+      {{"--info", "a.gpx", "--log", "x.log"}, false},
+      {{"--info", "a.gpx", "--demo-speed", "2"}, false},
+      {{"--info", "--verbose", "a.gpx"}, false},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -77,6 +90,18 @@ TEST(StartupOptions, ValidityTable) {
     StartupOptions options;
     EXPECT_EQ(parse(c.arguments, options), c.valid) << line;
   }
+}
+
+TEST(StartupOptions, InfoTakesEveryFile) {
+  StartupOptions options;
+  ASSERT_TRUE(parse({"--info", "a.gpx", "--json", "b.gpx", "c d.gpx"}, options));
+  EXPECT_TRUE(options.info);
+  EXPECT_TRUE(options.json);
+  EXPECT_EQ(options.files, (std::vector<std::string>{"a.gpx", "b.gpx", "c d.gpx"}));
+  StartupOptions plain;
+  ASSERT_TRUE(parse({"a.gpx"}, plain));
+  EXPECT_FALSE(plain.info);
+  EXPECT_FALSE(plain.json);
 }
 
 TEST(StartupOptions, ValuesLand) {

@@ -23,7 +23,8 @@ namespace {
 
 const char kUsage[] =
     "Usage: trelvano.bin [--window-size WIDTHxHEIGHT|fullscreen] [--testmode] [--log FILE] "
-    "[--demo-speed N] [TRACK.gpx] [MAP.osm]\n";
+    "[--demo-speed N] [TRACK.gpx] [MAP.osm]\n"
+    "       trelvano.bin --info [--json] FILE...\n";
 
 // Milliseconds of the log lines "[ms] Test tour step N passed", in order.
 std::vector<long> stepTimes(const std::string& log) {

@@ -1,0 +1,286 @@
+// The analyses of a track against synthetic tracks whose answers are known.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "SyntheticTrack.h"
+#include "Track.h"
+#include "TrackSummary.h"
+#include "WayPoint.h"
+
+using synthetic::TrackBuilder;
+
+namespace {
+
+// --- Climbing ----------------------------------------------------------------
+
+struct ClimbCase {
+  const char* name;
+  double climb, descend;  // true metres up, then down
+  double heightNoise;     // ± metres on every point
+  double step;            // seconds between points
+  unsigned seed;
+};
+
+class ClimbingTest : public ::testing::TestWithParam<ClimbCase> {};
+
+TEST_P(ClimbingTest, NoiseNeitherClimbsNorAddsToAClimb) {
+  const ClimbCase& c = GetParam();
+  TrackBuilder builder(c.seed);
+  builder.heightJitter(c.heightNoise).start();
+  builder.travel(1200, 10, c.step, c.climb).travel(1200, 10, c.step, -c.descend);
+  const TrackSummary s = summarizeTrack(builder.track());
+  ASSERT_TRUE(s.ascentMetres && s.descentMetres);
+  if (c.climb == 0) {
+    EXPECT_LT(*s.ascentMetres, 10) << "a flat track with noise must not climb";
+    EXPECT_LT(*s.descentMetres, 10) << "a flat track with noise must not descend";
+  } else {
+    EXPECT_NEAR(*s.ascentMetres, c.climb, 0.05 * c.climb);
+    EXPECT_NEAR(*s.descentMetres, c.descend, 0.05 * c.descend);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ClimbingTest,
+    ::testing::Values(ClimbCase{"UpAndDownNoisy", 100, 100, 2, 1, 1},
+                      ClimbCase{"UpAndDownNoisyOtherSeed", 100, 100, 2, 1, 7},
+                      ClimbCase{"UpAndDownSparse", 100, 100, 2, 10, 3},
+                      ClimbCase{"UpAndDownClean", 100, 100, 0, 1, 1},
+                      ClimbCase{"UpMoreThanDown", 300, 120, 2, 1, 5},
+                      ClimbCase{"FlatNoisy", 0, 0, 2, 1, 1},
+                      ClimbCase{"FlatNoisyOtherSeed", 0, 0, 2, 1, 11},
+                      ClimbCase{"FlatNoisySparse", 0, 0, 2, 5, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrackSummaryClimbing, RollingHillsAboveTheThresholdAllCount) {
+  // Five hills of 20 m each: a threshold that swallowed real hills would
+  // report far less than 100 m.
+  TrackBuilder builder(4);
+  builder.heightJitter(1).start();
+  for (int hill = 0; hill < 5; ++hill) builder.travel(120, 10, 1, 20).travel(120, 10, 1, -20);
+  const TrackSummary s = summarizeTrack(builder.track());
+  EXPECT_NEAR(*s.ascentMetres, 100, 5);
+  EXPECT_NEAR(*s.descentMetres, 100, 5);
+}
+
+TEST(TrackSummaryClimbing, PointsWithoutHeightAreLeftOut) {
+  TrackBuilder builder;
+  builder.start().travel(600, 10, 1, 50);
+  // Every third point lost its height (it reads as 0 m, which is no height).
+  for (long i = 0; i < builder.track().getWayPointCount(); i += 3) {
+    builder.track().getWayPoint(i)->clearElevation();
+  }
+  const TrackSummary s = summarizeTrack(builder.track());
+  EXPECT_NEAR(*s.ascentMetres, 50, 2.5);
+  EXPECT_NEAR(*s.descentMetres, 0, 0.01);
+  EXPECT_GT(*s.minElevation, 99) << "a point without height is not a point at 0 m";
+}
+
+TEST(TrackSummaryClimbing, NoHeightsGiveNoClimbing) {
+  TrackBuilder builder;
+  builder.start().travel(60, 10);
+  for (long i = 0; i < builder.track().getWayPointCount(); ++i) {
+    builder.track().getWayPoint(i)->clearElevation();
+  }
+  const TrackSummary s = summarizeTrack(builder.track());
+  EXPECT_FALSE(s.ascentMetres);
+  EXPECT_FALSE(s.descentMetres);
+  EXPECT_FALSE(s.minElevation);
+  EXPECT_FALSE(s.maxElevation);
+}
+
+// --- Moving time -------------------------------------------------------------
+
+struct PauseCase {
+  const char* name;
+  double kmh;            // travel speed before and after
+  double positionNoise;  // ± metres on every point
+  bool autoPause;        // a gap without points instead of standing points
+};
+
+class MovingTimeTest : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(MovingTimeTest, AThirtyMinuteStopIsNotMoving) {
+  const PauseCase& c = GetParam();
+  TrackBuilder builder(3);
+  builder.positionJitter(c.positionNoise).start().travel(1800, c.kmh);
+  if (c.autoPause) {
+    builder.gap(1800, 3);
+  } else {
+    builder.stand(1800);
+  }
+  builder.travel(1800, c.kmh);
+  const TrackSummary s = summarizeTrack(builder.track());
+  ASSERT_TRUE(s.durationSeconds && s.movingSeconds);
+  EXPECT_DOUBLE_EQ(*s.durationSeconds, 5400);
+  EXPECT_NEAR(*s.movingSeconds, 5400 - 1800, 60);
+  ASSERT_TRUE(s.movingSpeed);
+  // Jitter lengthens the path and so the speeds; without it the moving speed
+  // is the travel speed.
+  if (c.positionNoise == 0) {
+    EXPECT_NEAR(*s.movingSpeed, c.kmh, 0.01 * c.kmh);
+    EXPECT_NEAR(*s.averageSpeed, c.kmh * 2 / 3, 0.01 * c.kmh);
+  }
+  EXPECT_GT(*s.movingSpeed, *s.averageSpeed) << "the stop lowers only the average";
+  EXPECT_NEAR(*s.averageSpeed, s.distanceMetres / 5400 * 3.6, 1e-9);
+}
+
+TEST_P(MovingTimeTest, WithoutStopsAllTheTimeIsMoving) {
+  const PauseCase& c = GetParam();
+  TrackBuilder builder(9);
+  builder.positionJitter(c.positionNoise).start().travel(3600, c.kmh);
+  const TrackSummary s = summarizeTrack(builder.track());
+  ASSERT_TRUE(s.movingSeconds);
+  EXPECT_NEAR(*s.movingSeconds, 3600, 36);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, MovingTimeTest,
+                         ::testing::Values(PauseCase{"RideStanding", 20, 0, false},
+                                           PauseCase{"RideStandingJitter", 20, 2, false},
+                                           PauseCase{"WalkStandingJitter", 4, 2, false},
+                                           PauseCase{"RideAutoPause", 20, 0, true},
+                                           PauseCase{"WalkAutoPauseJitter", 4, 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Top speed ---------------------------------------------------------------
+
+TEST(TrackSummaryTopSpeed, OnePointFarOffDoesNotSetIt) {
+  TrackBuilder builder;
+  builder.start().travel(600, 20);
+  WayPoint* off = builder.track().getWayPoint(300);
+  off->setLongitude(off->getLongitude() + 500 / (synthetic::kMetresPerDegree * std::cos(50 * 3.14159265 / 180)));
+  const TrackSummary s = summarizeTrack(builder.track());
+  ASSERT_TRUE(s.maxSpeed);
+  EXPECT_LT(*s.maxSpeed, 25);
+  EXPECT_GT(*s.maxSpeed, 19);
+}
+
+TEST(TrackSummaryTopSpeed, ATimeGlitchDoesNotSetIt) {
+  // Points every 5 s; one point carries a time 4 s too early, so the step to
+  // it seems five times as fast.
+  TrackBuilder builder;
+  builder.start().travel(600, 30, 5);
+  WayPoint* glitch = builder.track().getWayPoint(60);
+  glitch->setSecond(glitch->getSecond() - 4);
+  const TrackSummary s = summarizeTrack(builder.track());
+  ASSERT_TRUE(s.maxSpeed);
+  EXPECT_LT(*s.maxSpeed, 35);
+}
+
+TEST(TrackSummaryTopSpeed, RealSpeedsAndAccelerationStay) {
+  // From standing to 100 km/h in ten steps, then a minute at 100 km/h and a
+  // short burst at 140 km/h: nothing of it is a glitch.
+  TrackBuilder builder;
+  builder.start().stand(10);
+  for (int i = 1; i <= 10; ++i) builder.travel(1, 10.0 * i);
+  builder.travel(60, 100).travel(8, 140).travel(60, 100);
+  const TrackSummary s = summarizeTrack(builder.track());
+  ASSERT_TRUE(s.maxSpeed);
+  EXPECT_NEAR(*s.maxSpeed, 140, 1);
+}
+
+TEST(TrackSummaryTopSpeed, SparseRecordingUsesItsSteps) {
+  TrackBuilder builder;
+  builder.start().travel(600, 12, 60).travel(600, 24, 60);
+  const TrackSummary s = summarizeTrack(builder.track());
+  ASSERT_TRUE(s.maxSpeed);
+  EXPECT_NEAR(*s.maxSpeed, 24, 0.1);
+}
+
+// --- Times, sensors, sections ----------------------------------------------------
+
+TEST(TrackSummaryTimes, WithoutTimesSpeedsAndDurationsAreUnknown) {
+  TrackBuilder builder;
+  builder.start().travel(60, 10);
+  for (long i = 0; i < builder.track().getWayPointCount(); ++i) {
+    builder.track().getWayPoint(i)->setSecond(0);
+  }
+  const TrackSummary s = summarizeTrack(builder.track());
+  EXPECT_EQ(s.points, 61);
+  EXPECT_NEAR(s.distanceMetres, 10 / 3.6 * 60, 0.01);
+  EXPECT_FALSE(s.start);
+  EXPECT_FALSE(s.end);
+  EXPECT_FALSE(s.durationSeconds);
+  EXPECT_FALSE(s.movingSeconds);
+  EXPECT_FALSE(s.averageSpeed);
+  EXPECT_FALSE(s.movingSpeed);
+  EXPECT_FALSE(s.maxSpeed);
+}
+
+TEST(TrackSummaryTimes, StartEndAndDistance) {
+  TrackBuilder builder;
+  builder.start().travel(3600, 18);
+  const TrackSummary s = summarizeTrack(builder.track());
+  EXPECT_EQ(*s.start, TrackBuilder::kStart);
+  EXPECT_EQ(*s.end, TrackBuilder::kStart + 3600);
+  EXPECT_NEAR(s.distanceMetres, 18000, 0.5);
+  EXPECT_NEAR(*s.averageSpeed, 18, 1e-3);
+  EXPECT_NEAR(*s.maxSpeed, 18, 1e-3);
+}
+
+TEST(TrackSummarySensors, PointsWithoutAValueAreSkipped) {
+  TrackBuilder builder;
+  builder.start().travel(5, 10);  // six points
+  Track& track = builder.track();
+  const double hr[] = {100, NAN, 140, NAN, 120, 0};
+  const double cadence[] = {80, 90, NAN, NAN, NAN, NAN};
+  for (long i = 0; i < 6; ++i) {
+    if (!std::isnan(hr[i]) && hr[i] > 0) track.getWayPoint(i)->setHeartRate(hr[i]);
+    if (!std::isnan(cadence[i])) track.getWayPoint(i)->setCadence(cadence[i]);
+  }
+  track.getWayPoint(2)->setPower(0);
+  track.getWayPoint(3)->setPower(300);
+  track.getWayPoint(5)->setTemperature(-4.5);
+  const TrackSummary s = summarizeTrack(track);
+  EXPECT_DOUBLE_EQ(*s.averageHeartRate, 120);
+  EXPECT_DOUBLE_EQ(*s.maxHeartRate, 140);
+  EXPECT_DOUBLE_EQ(*s.averageCadence, 85);
+  EXPECT_DOUBLE_EQ(*s.averagePower, 150) << "a power of 0 W is a value";
+  EXPECT_DOUBLE_EQ(*s.maxPower, 300);
+  EXPECT_DOUBLE_EQ(*s.averageTemperature, -4.5);
+
+  const TrackSummary none = summarizeTrack(track, 4, 4);
+  EXPECT_DOUBLE_EQ(*none.averageHeartRate, 120);
+  EXPECT_FALSE(none.averageCadence);
+  EXPECT_FALSE(none.averagePower);
+  EXPECT_FALSE(none.maxPower);
+  EXPECT_FALSE(none.averageTemperature);
+}
+
+TEST(TrackSummarySections, ASectionIsAnalysedOnItsOwn) {
+  TrackBuilder builder(2);
+  builder.positionJitter(2).start().travel(600, 20, 1, 40);  // points 0..600
+  builder.stand(900);                                        // 601..1500
+  builder.travel(600, 20, 1, -40);                           // 1501..2100
+  const Track& track = builder.track();
+  const TrackSummary climb = summarizeTrack(track, 0, 600);
+  EXPECT_EQ(climb.points, 601);
+  EXPECT_NEAR(*climb.ascentMetres, 40, 2);
+  EXPECT_NEAR(*climb.descentMetres, 0, 1);
+  EXPECT_NEAR(*climb.movingSeconds, 600, 6);
+
+  const TrackSummary pause = summarizeTrack(track, 700, 1400);
+  EXPECT_DOUBLE_EQ(*pause.durationSeconds, 700);
+  EXPECT_LT(*pause.movingSeconds, 30) << "standing with GPS jitter is not moving";
+
+  const TrackSummary whole = summarizeTrack(track);
+  EXPECT_EQ(whole.points, 2101);
+  EXPECT_NEAR(*whole.movingSeconds, 1200, 60);
+}
+
+TEST(TrackSummarySections, RangesAreClipped) {
+  TrackBuilder builder;
+  builder.start().travel(10, 10);
+  EXPECT_EQ(summarizeTrack(builder.track(), -5, 100).points, 11);
+  EXPECT_EQ(summarizeTrack(builder.track(), 8).points, 3);
+  EXPECT_EQ(summarizeTrack(builder.track(), 7, 3).points, 0);
+  const Track empty;
+  const TrackSummary s = summarizeTrack(empty);
+  EXPECT_EQ(s.points, 0);
+  EXPECT_EQ(s.distanceMetres, 0);
+  EXPECT_FALSE(s.durationSeconds);
+  EXPECT_FALSE(s.ascentMetres);
+}
+
+}  // namespace
