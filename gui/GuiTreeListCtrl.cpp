@@ -86,7 +86,7 @@ int GuiTreeListCtrl::addItem(int parentIndex, int itemId, const std::vector<std:
     items.push_back(std::move(item));
     roots.push_back(index);
   }
-  rebuildVisibleOrder();
+  insertVisibleRow(index);
   changed();
   return index;
 }
@@ -189,14 +189,47 @@ void GuiTreeListCtrl::visitVisible(int index) {
     const int current = pending.back();
     pending.pop_back();
     visibleRows.push_back(current);
-    const Item& item = items[size_t(current)];
+    Item& item = items[size_t(current)];
+    item.shown = true;
     if (item.expanded) pending.insert(pending.end(), item.children.rbegin(), item.children.rend());
   }
 }
 
 void GuiTreeListCtrl::rebuildVisibleOrder() {
   visibleRows.clear();
+  for (Item& item : items) item.shown = false;
   for (int root : roots) visitVisible(root);
+}
+
+void GuiTreeListCtrl::insertVisibleRow(int index) {
+  Item& item = items[size_t(index)];
+  if (item.parent < 0) {
+    // Roots come in order: a new one is the last row.
+    item.shown = true;
+    visibleRows.push_back(index);
+    return;
+  }
+  const Item& parentItem = items[size_t(item.parent)];
+  item.shown = parentItem.shown && parentItem.expanded;
+  if (!item.shown) return;
+  // The row goes right below the last row of the parent's subtree as it
+  // was before this item came: follow the last shown children down.
+  int last = item.parent;
+  for (;;) {
+    const Item& current = items[size_t(last)];
+    const std::vector<int>& kids = current.children;
+    // The parent's own last child is the new item itself.
+    const size_t older = last == item.parent ? kids.size() - 1 : kids.size();
+    if (!current.expanded || older == 0) break;
+    last = kids[older - 1];
+  }
+  // Items are mostly added in display order, where that row is the last.
+  if (!visibleRows.empty() && visibleRows.back() == last) {
+    visibleRows.push_back(index);
+    return;
+  }
+  const auto at = std::find(visibleRows.begin(), visibleRows.end(), last);
+  visibleRows.insert(at == visibleRows.end() ? at : at + 1, index);
 }
 
 void GuiTreeListCtrl::updateMetrics() {
@@ -455,9 +488,11 @@ void GuiTreeListCtrl::onMouseMove(const SDL_MouseMotionEvent& motion) {
 }
 
 void GuiTreeListCtrl::onMouseWheel(const SDL_MouseWheelEvent& wheel) {
-  const int sign = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-  const int dy = wheel.y * sign;
-  const int dx = wheel.x * sign;
+  // SDL has already applied the user's scrolling direction (natural or
+  // not) to the sign, as for the map's zoom; a flipped device needs nothing
+  // more.
+  const int dy = wheel.y;
+  const int dx = wheel.x;
   const int step = itemHeight > 0 ? itemHeight : 16;
   scrollY -= dy * step;
   scrollX -= kHorizontalStep * dx;

@@ -31,6 +31,7 @@ class GuiTreeListCtrl : public GuiObject {
     std::vector<int> children;       // item indexes in insertion order
     bool expanded = true;
     int depth = 0;
+    bool shown = false;  // has a row: no ancestor is collapsed
   };
 
   static constexpr int kScrollBarSize = 14;
@@ -106,6 +107,8 @@ class GuiTreeListCtrl : public GuiObject {
   bool hitTestTwisty(int px, int itemIndex) const;
   void visitVisible(int index);
   void rebuildVisibleOrder();
+  // Gives a newly added item its row without walking the whole tree.
+  void insertVisibleRow(int index);
   void ensureSelectionVisible();
   void scrollToTop();
   void updateMetrics();

@@ -98,6 +98,8 @@ GuiObject* GuiWindow::closeTopPopup(bool) {
     }
   }
   activePopup = popupOwner = popups.empty() ? nullptr : popups.back();
+  // With the last popup gone, typing reaches the focused field again.
+  if (popups.empty()) SDL_StartTextInput();
   return activePopup;
 }
 
@@ -119,6 +121,7 @@ void GuiWindow::closePopup(bool) {
     popupOwner->requestDestroy();
   }
   popupOwner = activePopup = nullptr;
+  if (popups.empty()) SDL_StartTextInput();
 }
 
 bool GuiWindow::pointInAnyPopup(int px, int py) const {

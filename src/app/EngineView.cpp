@@ -18,6 +18,11 @@ void TrelvanoEngine::updateProjectionBox(Track* track) const {
   if (mProjectionTrack == track && mProjectionPointCount == n) return;
   mProjectionTrack = track;
   mProjectionPointCount = n;
+  if (n < 1) {
+    // A track without points has no box; the view is one of nothing.
+    mProjectionMinLat = mProjectionMaxLat = mProjectionMinLon = mProjectionMaxLon = 0;
+    return;
+  }
   const WayPoint* first = track->getWayPoint(0);
   mProjectionMinLat = mProjectionMaxLat = first->getLatitude();
   mProjectionMinLon = mProjectionMaxLon = first->getLongitude();
@@ -46,7 +51,7 @@ ViewParameters TrelvanoEngine::viewParameters(Track* track) const {
   view.maxLatitude = mProjectionMaxLat;
   view.minLongitude = mProjectionMinLon;
   view.maxLongitude = mProjectionMaxLon;
-  view.baseElevation = track->getWayPoint(0)->getElevation();
+  view.baseElevation = track->getWayPointCount() > 0 ? track->getWayPoint(0)->getElevation() : 0;
   return view;
 }
 
@@ -57,6 +62,10 @@ void TrelvanoEngine::project(Track* track, double latitude, double longitude, do
 
 void TrelvanoEngine::project(Track* track, WayPoint* point, double& x, double& y,
                              bool includePan) const {
+  if (!point || track->getWayPointCount() < 1) {
+    x = y = 0;
+    return;
+  }
   const double elevation =
       mShowHeightEnabled ? point->getElevation() : track->getWayPoint(0)->getElevation();
   project(track, point->getLatitude(), point->getLongitude(), elevation, x, y, includePan);

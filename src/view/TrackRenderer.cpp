@@ -201,7 +201,8 @@ void TrackRenderer::drawTrackCanvas(cairo_t* cr, double width, double height,
     }
   }
 
-  if (scene.markA >= 0 && scene.markB >= 0) {
+  if (scene.markA >= 0 && scene.markB >= 0 && std::min(scene.markA, scene.markB) < n) {
+    // Markers past the track's end (kept from a longer track) are clamped.
     const long begin = std::min(scene.markA, scene.markB);
     const long end = std::min<long>(std::max(scene.markA, scene.markB), n - 1);
     cairo_set_source_rgb(cr, 0.82, 0.12, 0.10);
