@@ -132,15 +132,23 @@ void GuiFileDialog::navigateTo(const std::string& dir) {
   const fs::path wanted = textualPath(dir);
   std::error_code ec;
   fs::path target = fs::canonical(wanted, ec);
-  const bool vanished = static_cast<bool>(ec);
-  if (vanished) {
-    // A folder removed while the dialog shows it (or one of its entries)
-    // gives way to the nearest folder above it that is still there.
+  bool vanished = false;
+  if (ec) {
+    std::error_code shownError;
+    if (fs::is_directory(currentDir, shownError)) {
+      // The folder shown is still there: the dialog stays in it.
+      warnAbout("Directory not found:", dir);
+      return;
+    }
+    // The folder shown was removed while the dialog was open: rather than
+    // being trapped in it, the dialog moves to the nearest folder above the
+    // one asked for that is still there.
     target = nearestExistingParent(wanted);
     if (target.empty()) {
       warnAbout("Directory not found:", dir);
       return;
     }
+    vanished = true;
   }
   // Read first and switch only on success: a directory that cannot be
   // listed (no permission, or not a directory at all) would otherwise leave
