@@ -121,7 +121,6 @@ void GuiWindow::closePopup(bool) {
     popupOwner->requestDestroy();
   }
   popupOwner = activePopup = nullptr;
-  if (popups.empty()) SDL_StartTextInput();
 }
 
 bool GuiWindow::pointInAnyPopup(int px, int py) const {
@@ -168,7 +167,10 @@ void GuiWindow::processDestroyQueue() {
         tooltipObject = nullptr;
         tooltipVisible = false;
       }
+      const bool wasPopup = !popups.empty();
       eraseValue(popups, obj);
+      // A popup destroyed without being closed (closePopup) was the last.
+      if (wasPopup && popups.empty()) SDL_StartTextInput();
       if (engine) {
         IEditable* editable = dynamic_cast<IEditable*>(obj);
         if (editable && engine->activeEditable == editable) engine->activeEditable = nullptr;

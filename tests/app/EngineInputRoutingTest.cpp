@@ -115,8 +115,9 @@ TEST_F(EngineInputRouting, AnOpenListGetsThePointerBeforeTheCanvas) {
   const GuiObject* canvas = engine.mCanvas;
   const int left = std::max(list->x, canvas->x), right = std::min(list->x + list->w, canvas->x + canvas->w);
   ASSERT_LT(left + 4, right) << "the list reaches over the canvas";
-  // The first row whose middle lies over the canvas.
-  int row = 0;
+  // The first row whose middle lies over the canvas, other than the one
+  // selected (a click there leaves the list open).
+  int row = 1;
   while (rowCentre(list, row).y < canvas->y + 2) ++row;
   ASSERT_LT(row, 14);
   const int x = left + 2, y = rowCentre(list, row).y;
@@ -129,7 +130,7 @@ TEST_F(EngineInputRouting, AnOpenListGetsThePointerBeforeTheCanvas) {
 
   click(x, y);
   EXPECT_FALSE(engine.mTrackChoice->dropDownOpen) << "the click picked a row";
-  EXPECT_EQ(engine.mSelectedTrack, row + list->scrollY / list->itemHeight);
+  EXPECT_EQ(engine.mSelectedTrack, row);
   EXPECT_EQ(engine.mTrackChoice->getSelectedIndex(), engine.mSelectedTrack);
 }
 
