@@ -107,6 +107,7 @@ click 430 21
 click 430 21
 park
 shot empty
+[ "$(differ marked empty)" -gt 1000 ] || fail "the track without points was not selected"
 click 600 300
 click 500 200
 park
