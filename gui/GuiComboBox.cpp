@@ -169,6 +169,20 @@ void GuiComboBox::loseFocus() {
   if (dropDownOpen) closeDropDown(true);
 }
 
+bool GuiComboBox::usesKey(const SDL_Keysym& key) const {
+  if (!focused || dropDownOpen) return false;
+  switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_SPACE:
+    case SDLK_DOWN:
+      return count() > 0;
+    case SDLK_UP:
+      return selectedIndex > 0;
+    default:
+      return false;
+  }
+}
+
 void GuiComboBox::handleEvent(GuiEvent& event) {
   if (!event.raw) return;
   const SDL_Event& raw = *event.raw;

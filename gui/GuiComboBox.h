@@ -78,6 +78,7 @@ class GuiComboBox : public GuiObject {
   void update(Uint32 now) override;
   void render(SDL_Renderer* renderer) override;
   void handleEvent(GuiEvent& event) override;
+  bool usesKey(const SDL_Keysym& key) const override;
   void loseFocus() override;
   void refreshLayout() override {}
 

@@ -103,12 +103,52 @@ void GuiFileDialog::showListing(std::vector<DirEntry> listed) {
   setWarning("");
 }
 
-void GuiFileDialog::navigateTo(const std::string& dir) {
+namespace {
+// The path as written, with "." and ".." worked out by the text alone (the
+// parent of a folder is the folder shown above it, whether or not it still
+// exists) and without a trailing separator.
+fs::path textualPath(const std::string& dir) {
+  fs::path path = fs::path(dir).lexically_normal();
+  if (path.has_relative_path() && path.filename().empty()) path = path.parent_path();
+  return path;
+}
+
+// The nearest folder above `path` that still exists, resolved; empty when
+// there is none.
+fs::path nearestExistingParent(fs::path path) {
   std::error_code ec;
-  const fs::path target = fs::canonical(dir, ec);
+  if (!path.is_absolute()) path = fs::absolute(path, ec);
+  if (ec) return {};
+  while (path.has_relative_path()) {
+    path = path.parent_path();
+    const fs::path found = fs::canonical(path, ec);
+    if (!ec && fs::is_directory(found, ec)) return found;
+  }
+  return {};
+}
+}  // namespace
+
+void GuiFileDialog::navigateTo(const std::string& dir) {
+  const fs::path wanted = textualPath(dir);
+  std::error_code ec;
+  fs::path target = fs::canonical(wanted, ec);
+  bool vanished = false;
   if (ec) {
-    warnAbout("Directory not found:", dir);
-    return;
+    std::error_code shownError;
+    if (fs::is_directory(currentDir, shownError)) {
+      // The folder shown is still there: the dialog stays in it.
+      warnAbout("Directory not found:", dir);
+      return;
+    }
+    // The folder shown was removed while the dialog was open: rather than
+    // being trapped in it, the dialog moves to the nearest folder above the
+    // one asked for that is still there.
+    target = nearestExistingParent(wanted);
+    if (target.empty()) {
+      warnAbout("Directory not found:", dir);
+      return;
+    }
+    vanished = true;
   }
   // Read first and switch only on success: a directory that cannot be
   // listed (no permission, or not a directory at all) would otherwise leave
@@ -121,4 +161,5 @@ void GuiFileDialog::navigateTo(const std::string& dir) {
   currentDir = target.string();
   filenameField->setText("");
   showListing(std::move(listed));
+  if (vanished) warnAbout("Directory not found:", wanted.string());
 }

@@ -22,15 +22,55 @@ GuiListCtrl::GuiListCtrl(GuiObject* parent_, int id_, int x_, int y_, int w_, in
 
 GuiListCtrl::~GuiListCtrl() { items.clear(); }
 
+int GuiListCtrl::measure(const std::string& text) const {
+  int tw = 0, th = 0;
+  if (!font || TTF_SizeUTF8(font, text.c_str(), &tw, &th) != 0) return 0;
+  return tw;
+}
+
+void GuiListCtrl::remeasureIfFontChanged() const {
+  if (font == mMeasuredFont) return;
+  mMeasuredFont = font;
+  mWidest = 0;
+  for (const Item& item : items) {
+    item.width = measure(item.text);
+    mWidest = std::max(mWidest, item.width);
+  }
+}
+
 int GuiListCtrl::addItem(int itemId, const std::string& text) {
-  items.push_back(Item{itemId, text});
+  remeasureIfFontChanged();
+  const int width = measure(text);
+  items.push_back(Item{itemId, text, width});
+  mWidest = std::max(mWidest, width);
   layoutDirty = true;
   invalidate();
   return count() - 1;
 }
 
+bool GuiListCtrl::removeItem(int index) {
+  if (index < 0 || index >= count()) return false;
+  remeasureIfFontChanged();
+  const int width = items[size_t(index)].width;
+  items.erase(items.begin() + index);
+  if (width >= mWidest) {
+    // The widest may be gone: the next one is among the kept widths.
+    mWidest = 0;
+    for (const Item& item : items) mWidest = std::max(mWidest, item.width);
+  }
+  if (selectedIndex == index) {
+    selectedIndex = -1;
+  } else if (selectedIndex > index) {
+    --selectedIndex;
+  }
+  updateScrollbarsLayout();
+  invalidate();
+  return true;
+}
+
 void GuiListCtrl::clear() {
   items.clear();
+  mWidest = 0;
   selectedIndex = -1;
   scrollX = scrollY = 0;
   updateScrollbarsLayout();
@@ -119,14 +159,10 @@ void GuiListCtrl::updateMetrics() {
 
 int GuiListCtrl::contentWidth() const {
   if (!font || items.empty()) return 0;
-  int widest = 0;
-  for (const Item& item : items) {
-    int tw = 0, th = 0;
-    if (TTF_SizeUTF8(font, item.text.c_str(), &tw, &th) == 0) widest = std::max(widest, tw);
-  }
+  remeasureIfFontChanged();
   // The text starts kTextPadding in; leave as much after it so the last
   // pixels of the widest row can be scrolled into view.
-  return widest + 2 * kTextPadding;
+  return mWidest + 2 * kTextPadding;
 }
 
 void GuiListCtrl::updateScrollbarsLayout() {

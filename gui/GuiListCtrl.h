@@ -25,6 +25,7 @@ class GuiListCtrl : public GuiObject {
   struct Item {
     int id = 0;
     std::string text;
+    mutable int width = 0;  // the text's width in `font`, measured once when added
   };
 
   // Thickness of both scroll bars.
@@ -55,6 +56,9 @@ class GuiListCtrl : public GuiObject {
 
   // Appends an item and returns its index.
   int addItem(int id, const std::string& text);
+  // Removes the item at the index (the selection follows its item; a
+  // removed selected item leaves none); false for an index out of range.
+  bool removeItem(int index);
   // Removes every item, the selection and the scroll offsets.
   void clear();
   int count() const { return int(items.size()); }
@@ -88,6 +92,7 @@ class GuiListCtrl : public GuiObject {
   int viewHeight() const { return hbar.visible ? h - kScrollBarSize : h; }
 
   bool wantsMouseWheel() const override { return true; }
+  bool usesKey(const SDL_Keysym& key) const override;
   bool wantsRenderCache() const override { return true; }
   const char* className() const override { return "GuiListCtrl"; }
   void render(SDL_Renderer* renderer) override;
@@ -110,4 +115,11 @@ class GuiListCtrl : public GuiObject {
  private:
   // Where the bars were last laid out; a moved list lays out again.
   int mLayoutX = 0, mLayoutY = 0;
+  // The widest item's text width, kept as items come and go so that a
+  // layout does not measure every item.
+  mutable int mWidest = 0;
+  // The font the widths were measured in; another font measures again.
+  mutable TTF_Font* mMeasuredFont = nullptr;
+  int measure(const std::string& text) const;
+  void remeasureIfFontChanged() const;
 };

@@ -71,16 +71,31 @@ void GuiListCtrl::onMouseMove(const SDL_MouseMotionEvent& motion) {
 }
 
 void GuiListCtrl::onMouseWheel(const SDL_MouseWheelEvent& wheel) {
-  // Natural scrolling reports flipped steps; undo that so content follows
-  // the fingers the way the system is set up.
-  const int sign = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-  const int dy = wheel.y * sign;
-  const int dx = wheel.x * sign;
+  // SDL has already applied the user's scrolling direction (natural or
+  // not) to the sign, as for the map's zoom; a flipped device needs nothing
+  // more.
+  const int dy = wheel.y;
+  const int dx = wheel.x;
   const int step = itemHeight > 0 ? itemHeight : 16;
   scrollY -= dy * step;
   scrollX -= kHorizontalStep * dx;
   if (dx == 0 && (SDL_GetModState() & KMOD_SHIFT)) scrollX -= kHorizontalStep * dy;
   scrolled();
+}
+
+bool GuiListCtrl::usesKey(const SDL_Keysym& key) const {
+  if (items.empty()) return false;
+  switch (key.sym) {
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_HOME:
+    case SDLK_END:
+    case SDLK_PAGEUP:
+    case SDLK_PAGEDOWN:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool GuiListCtrl::onKeyDown(const SDL_KeyboardEvent& key) {

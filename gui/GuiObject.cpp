@@ -44,6 +44,7 @@ GuiObject* GuiObject::objectAt(int px, int py) {
 }
 
 bool GuiObject::wantsMouseWheel() const { return false; }
+bool GuiObject::usesKey(const SDL_Keysym&) const { return false; }
 GuiObject* GuiObject::wheelTargetAt(int, int) { return wantsMouseWheel() ? this : nullptr; }
 bool GuiObject::wantsRenderCache() const { return false; }
 const char* GuiObject::className() const { return "GuiObject"; }

@@ -55,6 +55,9 @@ class GuiObject {
   // Hit tests take absolute window coordinates.
   virtual GuiObject* objectAt(int px, int py);
   virtual bool wantsMouseWheel() const;
+  // Whether this object, holding the keyboard focus, acts on the key: the
+  // application's own key table then leaves the key to it.
+  virtual bool usesKey(const SDL_Keysym& key) const;
   virtual GuiObject* wheelTargetAt(int px, int py);
   virtual bool wantsRenderCache() const;
   virtual const char* className() const;

@@ -61,6 +61,8 @@ class GuiTextCtrl : public GuiObject, public IEditable {
   };
   static constexpr int kBarThickness = 12;
   static constexpr int kMargin = 5;       // text inset from the control's edges
+  static constexpr int kCaretWidth = 2;
+  static constexpr int kCaretRoom = 25;   // room for the caret behind a line's last glyph
   static constexpr int kTabWidth = 40;
   static constexpr Uint32 kDoubleClickTime = 399;
   static constexpr int kDoubleClickSlop = 3;
@@ -132,6 +134,9 @@ class GuiTextCtrl : public GuiObject, public IEditable {
   void updateScrollbarsLayout();
   int snappedMaxScrollY(int contentHeight, int viewHeight) const;
   int contentWidth() const { return mContentW; }
+  // How far the text scrolls sideways: the widest line and room for the
+  // caret at its end.
+  int scrollWidth() const { return mContentW > 0 ? mContentW + kCaretRoom : 0; }
   int contentHeight() const { return mContentH; }
   int viewWidth() const { return w - (vbar.visible ? kBarThickness : 0); }
   int viewHeight() const { return h - (hbar.visible ? kBarThickness : 0); }

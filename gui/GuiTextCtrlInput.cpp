@@ -111,7 +111,7 @@ void GuiTextCtrl::onMouseMotion(const SDL_MouseMotionEvent& m) {
     return;
   }
   if (hbar.dragging) {
-    scrollX = hbar.dragTo(m.x, mContentW, viewWidth(), -1);
+    scrollX = hbar.dragTo(m.x, scrollWidth(), viewWidth(), -1);
     updateScrollbarsLayout();
     return;
   }
@@ -146,9 +146,11 @@ void GuiTextCtrl::onMouseUp(const SDL_MouseButtonEvent& b) {
 }
 
 void GuiTextCtrl::onWheel(const SDL_MouseWheelEvent& wheel) {
-  const int sign = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-  const int dy = wheel.y * sign;
-  const int dx = wheel.x * sign;
+  // SDL has already applied the user's scrolling direction (natural or
+  // not) to the sign, as for the map's zoom; a flipped device needs nothing
+  // more.
+  const int dy = wheel.y;
+  const int dx = wheel.x;
   const int step = lineHeight > 0 ? lineHeight : 16;
   scrollY -= dy * step;
   scrollX -= kWheelColumn * dx;

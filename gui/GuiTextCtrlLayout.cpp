@@ -156,9 +156,13 @@ int GuiTextCtrl::snappedMaxScrollY(int contentHeight_, int viewHeight_) const {
 
 int GuiTextCtrl::maxScrollX() const {
   if (wordWrap) return 0;
-  if (multiLine) return std::max(mContentW - viewWidth(), 0);
-  // A single line leaves room for the caret behind the last glyph.
-  return std::max(mContentW - w + 25, 0);
+  // Both kinds leave room for the caret behind the last glyph; lines that
+  // fit with their caret do not scroll.
+  if (multiLine) {
+    if (mContentW + kCaretWidth <= viewWidth()) return 0;
+    return std::max(scrollWidth() - viewWidth(), 0);
+  }
+  return std::max(mContentW - w + kCaretRoom, 0);
 }
 
 void GuiTextCtrl::clampScroll() {
@@ -177,7 +181,7 @@ void GuiTextCtrl::updateScrollbarsLayout() {
     invalidate();
     return;
   }
-  const int cw = mContentW;
+  const int cw = mContentW + kCaretWidth;
   const int ch = mContentH;
   bool needV = ch > h;
   bool needH = !wordWrap && cw > w;
@@ -192,7 +196,7 @@ void GuiTextCtrl::updateScrollbarsLayout() {
   clampScroll();
   const int maxY = snappedMaxScrollY(ch, viewH);
   vbar.layout(x + viewW, y, kBarThickness, viewH, ch, viewH, scrollY, maxY);
-  hbar.layout(x, y + viewH, viewW, kBarThickness, cw, viewW, scrollX, -1);
+  hbar.layout(x, y + viewH, viewW, kBarThickness, scrollWidth(), viewW, scrollX, -1);
   invalidate();
 }
 

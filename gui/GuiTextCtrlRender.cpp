@@ -73,7 +73,7 @@ void GuiTextCtrl::render(SDL_Renderer* renderer) {
   }
 
   if (caretActive && !hasSelection() && caretOn) {
-    SDL_Rect caret{x + kMargin, y + kMargin, 2, lh};
+    SDL_Rect caret{x + kMargin, y + kMargin, kCaretWidth, lh};
     if (!chars.empty()) {
       int cx = 0, baseline = 0;
       caretPosition(cx, baseline);

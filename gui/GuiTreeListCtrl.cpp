@@ -41,7 +41,7 @@ GuiTreeListCtrl::GuiTreeListCtrl(GuiObject* parent_, int id_, int x_, int y_, in
 GuiTreeListCtrl::~GuiTreeListCtrl() {
   items.clear();
   roots.clear();
-  visibleRows.clear();
+  mRows.clear();
 }
 
 void GuiTreeListCtrl::changed() {
@@ -86,7 +86,7 @@ int GuiTreeListCtrl::addItem(int parentIndex, int itemId, const std::vector<std:
     items.push_back(std::move(item));
     roots.push_back(index);
   }
-  rebuildVisibleOrder();
+  insertVisibleRow(index);
   changed();
   return index;
 }
@@ -94,7 +94,9 @@ int GuiTreeListCtrl::addItem(int parentIndex, int itemId, const std::vector<std:
 void GuiTreeListCtrl::clear() {
   items.clear();
   roots.clear();
-  visibleRows.clear();
+  mRows.clear();
+  mRowsStale = false;
+  mShownCount = 0;
   selectedIndex = -1;
   scrollX = scrollY = 0;
   changed();
@@ -111,8 +113,9 @@ int GuiTreeListCtrl::getSelectedId() const {
 }
 
 int GuiTreeListCtrl::getItemIndexAtRow(int row) const {
-  if (row < 0 || row >= int(visibleRows.size())) return -1;
-  return visibleRows[size_t(row)];
+  const std::vector<int>& rows = visibleRows();
+  if (row < 0 || row >= int(rows.size())) return -1;
+  return rows[size_t(row)];
 }
 
 bool GuiTreeListCtrl::isExpanded(int index) const {
@@ -181,22 +184,66 @@ bool GuiTreeListCtrl::setValueText(const std::string& path) {
   return false;
 }
 
-void GuiTreeListCtrl::visitVisible(int index) {
+void GuiTreeListCtrl::collectRows() const {
   // Depth first, pre-order, with a stack of its own: a deep chain of items
   // must not exhaust the call stack.
-  std::vector<int> pending{index};
+  mRows.clear();
+  std::vector<int> pending(roots.rbegin(), roots.rend());
   while (!pending.empty()) {
     const int current = pending.back();
     pending.pop_back();
-    visibleRows.push_back(current);
+    mRows.push_back(current);
     const Item& item = items[size_t(current)];
     if (item.expanded) pending.insert(pending.end(), item.children.rbegin(), item.children.rend());
   }
+  mRowsStale = false;
+}
+
+const std::vector<int>& GuiTreeListCtrl::visibleRows() const {
+  if (mRowsStale) collectRows();
+  return mRows;
 }
 
 void GuiTreeListCtrl::rebuildVisibleOrder() {
-  visibleRows.clear();
-  for (int root : roots) visitVisible(root);
+  collectRows();
+  for (Item& item : items) item.shown = false;
+  for (int index : mRows) items[size_t(index)].shown = true;
+  mShownCount = int(mRows.size());
+}
+
+void GuiTreeListCtrl::insertVisibleRow(int index) {
+  Item& item = items[size_t(index)];
+  if (item.parent >= 0) {
+    const Item& parentItem = items[size_t(item.parent)];
+    item.shown = parentItem.shown && parentItem.expanded;
+  } else {
+    item.shown = true;
+  }
+  if (!item.shown) return;
+  ++mShownCount;
+  if (mRowsStale) return;
+  // The row goes right below the last row of the parent's subtree as it
+  // was before this item came (for a root: below everything); follow the
+  // last shown children down.
+  int last = -1;
+  if (item.parent >= 0) {
+    last = item.parent;
+    for (;;) {
+      const Item& current = items[size_t(last)];
+      const std::vector<int>& kids = current.children;
+      // The parent's own last child is the new item itself.
+      const size_t older = last == item.parent ? kids.size() - 1 : kids.size();
+      if (!current.expanded || older == 0) break;
+      last = kids[older - 1];
+    }
+  }
+  // Items mostly come in display order, where that row is the last one;
+  // anywhere else the order is collected again when it is next needed.
+  if (item.parent < 0 || (!mRows.empty() && mRows.back() == last)) {
+    mRows.push_back(index);
+  } else {
+    mRowsStale = true;
+  }
 }
 
 void GuiTreeListCtrl::updateMetrics() {
@@ -247,11 +294,12 @@ void GuiTreeListCtrl::resize(SDL_Renderer* renderer, int newW, int newH) {
 }
 
 void GuiTreeListCtrl::ensureSelectionVisible() {
-  const auto found = std::find(visibleRows.begin(), visibleRows.end(), selectedIndex);
-  if (selectedIndex < 0 || found == visibleRows.end()) return;
+  const std::vector<int>& rows = visibleRows();
+  const auto found = std::find(rows.begin(), rows.end(), selectedIndex);
+  if (selectedIndex < 0 || found == rows.end()) return;
   const int viewH = viewHeight();
   if (viewH <= 0) return;
-  const int top = int(found - visibleRows.begin()) * itemHeight;
+  const int top = int(found - rows.begin()) * itemHeight;
   if (scrollY > top) {
     scrollY = top;
   } else if (scrollY + viewH < top + itemHeight) {
@@ -270,7 +318,7 @@ int GuiTreeListCtrl::hitTestRow(int px, int py) const {
   if (px < x || px >= x + viewWidth() || itemHeight <= 0) return -1;
   if (py < top || py >= y + h - (hbar.visible ? kScrollBarSize : 0)) return -1;
   const int row = (py - top + scrollY) / itemHeight;
-  return row < int(visibleRows.size()) ? row : -1;
+  return row < mShownCount ? row : -1;
 }
 
 bool GuiTreeListCtrl::hitTestTwisty(int px, int itemIndex) const {
@@ -329,10 +377,11 @@ void GuiTreeListCtrl::renderRows(SDL_Renderer* renderer) {
   SDL_RenderSetClipRect(renderer, &body);
   const int n = std::max(int(columns.size()), 1);
   const int first = scrollY / itemHeight;
-  const int last = std::min((scrollY + viewH) / itemHeight, int(visibleRows.size()) - 1);
+  const std::vector<int>& rows = visibleRows();
+  const int last = std::min((scrollY + viewH) / itemHeight, int(rows.size()) - 1);
   for (int row = first; row <= last; ++row) {
-    const Item& item = items[size_t(visibleRows[size_t(row)])];
-    const bool selected = visibleRows[size_t(row)] == selectedIndex;
+    const Item& item = items[size_t(rows[size_t(row)])];
+    const bool selected = rows[size_t(row)] == selectedIndex;
     const int top = bodyTop - (scrollY % itemHeight) + (row - first) * itemHeight;
     fill(renderer, SDL_Rect{x, top, viewW, itemHeight}, selected ? selectionColor : background);
     const SDL_Color color = selected ? selectedTextColor : textColor;
@@ -455,9 +504,11 @@ void GuiTreeListCtrl::onMouseMove(const SDL_MouseMotionEvent& motion) {
 }
 
 void GuiTreeListCtrl::onMouseWheel(const SDL_MouseWheelEvent& wheel) {
-  const int sign = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-  const int dy = wheel.y * sign;
-  const int dx = wheel.x * sign;
+  // SDL has already applied the user's scrolling direction (natural or
+  // not) to the sign, as for the map's zoom; a flipped device needs nothing
+  // more.
+  const int dy = wheel.y;
+  const int dx = wheel.x;
   const int step = itemHeight > 0 ? itemHeight : 16;
   scrollY -= dy * step;
   scrollX -= kHorizontalStep * dx;

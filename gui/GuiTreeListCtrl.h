@@ -31,6 +31,7 @@ class GuiTreeListCtrl : public GuiObject {
     std::vector<int> children;       // item indexes in insertion order
     bool expanded = true;
     int depth = 0;
+    bool shown = false;  // has a row: no ancestor is collapsed
   };
 
   static constexpr int kScrollBarSize = 14;
@@ -47,7 +48,6 @@ class GuiTreeListCtrl : public GuiObject {
   std::vector<Column> columns;
   std::vector<Item> items;
   std::vector<int> roots;
-  std::vector<int> visibleRows;  // item indexes in display order
   SDL_Color background;
   SDL_Color textColor{0, 0, 0, 255};
   SDL_Color selectionColor{0, 120, 215, 255};
@@ -96,7 +96,10 @@ class GuiTreeListCtrl : public GuiObject {
   bool setValueText(const std::string& path) override;
 
   int headerHeight() const { return columns.empty() ? 0 : itemHeight; }
-  int contentHeight() const { return int(visibleRows.size()) * itemHeight; }
+  // Item indexes in display order (worked out again when items were added
+  // out of that order).
+  const std::vector<int>& visibleRows() const;
+  int contentHeight() const { return mShownCount * itemHeight; }
   int contentWidth() const { return totalColumnsWidth(); }
   int viewWidth() const { return vbar.visible ? w - kScrollBarSize : w; }
   int viewHeight() const { return h - headerHeight() - (hbar.visible ? kScrollBarSize : 0); }
@@ -104,8 +107,9 @@ class GuiTreeListCtrl : public GuiObject {
   // Visible row position under a window point, -1 outside the rows.
   int hitTestRow(int px, int py) const;
   bool hitTestTwisty(int px, int itemIndex) const;
-  void visitVisible(int index);
   void rebuildVisibleOrder();
+  // Gives a newly added item its row without walking the whole tree.
+  void insertVisibleRow(int index);
   void ensureSelectionVisible();
   void scrollToTop();
   void updateMetrics();
@@ -132,4 +136,12 @@ class GuiTreeListCtrl : public GuiObject {
   void changed();
   void drawText(SDL_Renderer* renderer, const std::string& text, SDL_Color color, int left, int top);
   int mLayoutX = 0, mLayoutY = 0, mLayoutW = 0, mLayoutH = 0;
+ private:
+  // The rows in display order; stale after an item was added anywhere but
+  // at the end, and then collected again when they are next needed, so
+  // that adding n items costs linear time in any order.
+  mutable std::vector<int> mRows;
+  mutable bool mRowsStale = false;
+  int mShownCount = 0;  // items with a row
+  void collectRows() const;
 };

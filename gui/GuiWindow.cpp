@@ -98,6 +98,8 @@ GuiObject* GuiWindow::closeTopPopup(bool) {
     }
   }
   activePopup = popupOwner = popups.empty() ? nullptr : popups.back();
+  // With the last popup gone, typing reaches the focused field again.
+  if (popups.empty()) SDL_StartTextInput();
   return activePopup;
 }
 
@@ -165,7 +167,10 @@ void GuiWindow::processDestroyQueue() {
         tooltipObject = nullptr;
         tooltipVisible = false;
       }
+      const bool wasPopup = !popups.empty();
       eraseValue(popups, obj);
+      // A popup destroyed without being closed (closePopup) was the last.
+      if (wasPopup && popups.empty()) SDL_StartTextInput();
       if (engine) {
         IEditable* editable = dynamic_cast<IEditable*>(obj);
         if (editable && engine->activeEditable == editable) engine->activeEditable = nullptr;

@@ -189,14 +189,21 @@ void GuiWindow::routeButtonUp(GuiEvent& event) {
 }
 
 void GuiWindow::routeWindowEvent(GuiEvent& event, const SDL_WindowEvent& windowEvent) {
-  if (windowEvent.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-    closeAllPopups(true);
+  if (windowEvent.event == SDL_WINDOWEVENT_FOCUS_LOST) closeAllPopups(true);
+  if (windowEvent.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+      windowEvent.event == SDL_WINDOWEVENT_LEAVE) {
+    // The pointer is no longer over anything of this window: nothing stays
+    // hovered and no tooltip stays up or comes up later.
     if (hover) {
       GuiObject* old = hover;
       hover = nullptr;
       old->onMouseLeave();
       old->invalidate();
     }
+    if (tooltipVisible) GuiEngine::requestFrame();
+    tooltipVisible = false;
+    tooltipObject = nullptr;
+    tooltipSince = SDL_GetTicks();
   }
   for (size_t i = 0; i < children.size(); ++i) {
     if (children[i]) children[i]->handleEvent(event);

@@ -98,6 +98,12 @@ int runProgram(StartupOptions& options, const char* argv0) {
   return 0;
 }
 
+int reportStartFailure(const StartupOptions& options, const char* reason) {
+  std::cerr << _("Trelvano initialization failed: ") << reason << std::endl;
+  if (options.testmode) SDL_Log("Test mode: failed - %s", reason);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,8 +118,11 @@ int main(int argc, char** argv) {
   try {
     return runProgram(options, argc >= 1 ? argv[0] : nullptr);
   } catch (const std::exception& error) {
-    std::cerr << _("Trelvano initialization failed: ") << error.what() << std::endl;
-    if (options.testmode) SDL_Log("Test mode: failed - %s", error.what());
-    return 1;
+    return reportStartFailure(options, error.what());
+  } catch (const GuiEngine::Error&) {
+    // The toolkit throws this when SDL2_ttf does not start.
+    return reportStartFailure(options, _("the font library could not be started"));
+  } catch (...) {
+    return reportStartFailure(options, _("unknown error"));
   }
 }

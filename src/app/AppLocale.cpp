@@ -6,8 +6,6 @@
 
 namespace fs = std::filesystem;
 
-const char kAppTextDomain[] = "trelvano";
-
 std::vector<std::string> localeDirectoryCandidates(const char* executablePath) {
   std::vector<std::string> candidates;
   fs::path executableDir;
@@ -28,7 +26,14 @@ std::vector<std::string> localeDirectoryCandidates(const char* executablePath) {
 }
 
 std::string initializeLocale(const char* executablePath) {
+  // Character classes follow the user; numbers keep the program's own
+  // formats (a decimal point) whatever the environment says.
   std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  // One decision for every text, the application's and the toolkit's: the
+  // language the environment asks for, whether or not that locale is
+  // installed on this machine.
+  sxTrSetLanguage(sxTrSystemLanguage());
   std::string bound;
   for (const std::string& candidate : localeDirectoryCandidates(executablePath)) {
     std::error_code error;
@@ -37,8 +42,6 @@ std::string initializeLocale(const char* executablePath) {
       break;
     }
   }
-  if (!bound.empty()) bindtextdomain(kAppTextDomain, bound.c_str());
-  bind_textdomain_codeset(kAppTextDomain, "UTF-8");
-  textdomain(kAppTextDomain);
+  if (!bound.empty()) sxTrLoadDir(kAppTextDomain, bound);
   return bound;
 }

@@ -1,7 +1,8 @@
 // The application's language set-up.
 //
-// Trelvano's own texts go through _ (AppText.h), which is gettext in the text
-// domain "trelvano". Catalogs follow the standard layout
+// Trelvano's own texts go through _ (AppText.h): the support library's
+// catalogs in the text domain "trelvano", in the same language as the
+// toolkit's texts. Catalogs follow the standard layout
 // <dir>/<language>/LC_MESSAGES/trelvano.mo; the German one is compiled from
 // po/de.po by the build into data/locale.
 #pragma once
@@ -17,8 +18,9 @@
 // executable path only the working-directory entries remain.
 std::vector<std::string> localeDirectoryCandidates(const char* executablePath);
 
-// Sets the process locale from the environment and binds the "trelvano"
-// domain (UTF-8) to the first candidate directory that exists, or to the
-// system's default directory when none does. Returns the bound directory,
-// empty for the default.
+// Takes the language from the environment for every text (LC_ALL,
+// LC_MESSAGES, LANG, then LANGUAGE unless the locale is C or POSIX; de_AT
+// falls back to de) and loads the "trelvano" catalogs of that language from
+// the first candidate directory that exists. Numbers keep the C formats.
+// Returns the directory, empty when none exists.
 std::string initializeLocale(const char* executablePath);

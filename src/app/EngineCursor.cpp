@@ -105,7 +105,7 @@ void TrelvanoEngine::setFreeCursorPosition(int windowX, int windowY) {
 
 void TrelvanoEngine::selectNearestWaypoint(int windowX, int windowY) {
   Track* track = currentTrack();
-  if (!track) return;
+  if (!track || track->getWayPointCount() < 1) return;
   const double localX = windowX - canvasLeft();
   const double localY = windowY - canvasTop();
   const ViewProjection view(viewParameters(track));

@@ -28,6 +28,9 @@ std::string workingDirectory() {
 
 void TrelvanoEngine::openDialog(const char* title, const std::string& startDir,
                                 const std::vector<std::string>& filters) {
+  // One dialog at a time: a second one would take the first one's place as
+  // the modal window and leave it without answers.
+  if (modalWindow) return;
   AppWindow* dialog = createAppDialogAs<GuiOpenFileDialog>(
       this, _(title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDialogWidth, kDialogHeight,
       startDir, filters);
@@ -35,12 +38,14 @@ void TrelvanoEngine::openDialog(const char* title, const std::string& startDir,
 }
 
 void TrelvanoEngine::openFileDialog() {
+  if (modalWindow) return;
   mOpeningMap = false;
   // Every track format the program reads; the reader goes by the content.
   openDialog("Open GPX", workingDirectory(), trackFileExtensions());
 }
 
 void TrelvanoEngine::openMapDialog() {
+  if (modalWindow) return;
   mOpeningMap = true;
   const std::string startDir = mGpx ? fs::path(mPath).parent_path().string() : workingDirectory();
   openDialog("Open OSM map", startDir, {".osm", ".xml"});

@@ -19,6 +19,24 @@ bool inside(const GuiObject* object, int px, int py) {
          py < object->y + object->h;
 }
 
+// Events through which the user acts on a window (as opposed to the window
+// system telling it about size, exposure or focus).
+bool isUserInput(const SDL_Event& raw) {
+  switch (raw.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTEDITING:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool mouseInside(const GuiObject* object) {
   int px = 0, py = 0;
   SDL_GetMouseState(&px, &py);
@@ -65,6 +83,14 @@ void TrelvanoEngine::onEvent(AppWindow* window, GuiEvent& event) {
   }
   if (raw->type == SDL_DROPFILE || raw->type == SDL_DROPTEXT) {
     handleDrop(window, *raw);
+    return;
+  }
+  // While a modal dialog is open, every other window only draws: typing,
+  // clicks and the wheel there do nothing (a drag in progress ends).
+  if (modalWindow && root != modalWindow && isUserInput(*raw)) {
+    if (raw->type == SDL_MOUSEBUTTONUP && raw->button.button == SDL_BUTTON_RIGHT) {
+      mDragging = false;
+    }
     return;
   }
   // The view's keys and mouse rules belong to the main window: what is
@@ -187,33 +213,33 @@ bool TrelvanoEngine::handleKey(const SDL_KeyboardEvent& key) {
 }
 
 bool TrelvanoEngine::handleViewInput(const SDL_Event& raw, GuiEvent& event) {
-  // An open popup (the canvas's context menu, a drop-down) takes the
-  // pointer and the keys, also where it lies over the view: the window
-  // closes it on a press elsewhere.
-  if (mWindow && mWindow->main_window && !mWindow->main_window->popups.empty() &&
-      (raw.type == SDL_KEYDOWN || raw.type == SDL_MOUSEBUTTONDOWN ||
-       raw.type == SDL_MOUSEBUTTONUP || raw.type == SDL_MOUSEMOTION)) {
-    mDragging = false;
-    return false;
-  }
+  GuiWindow* root = mWindow ? mWindow->main_window : nullptr;
+  // An open drop-down or menu lies above the canvas and the graph: what
+  // happens over it is its own.
+  const auto overPopup = [root](int px, int py) { return root && root->pointInAnyPopup(px, py); };
   switch (raw.type) {
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
+      // An open popup takes every key; then a focused control the keys it
+      // acts on. The view's key table gets what they leave.
+      if (root && (root->activePopup || !root->popups.empty())) return false;
       if (angleInputFocused()) {
         const SDL_Keycode code = raw.key.keysym.sym;
         if (code == SDLK_RETURN || code == SDLK_KP_ENTER) {
           applyAngleInputs();
-        } else if (mWindow && mWindow->main_window) {
-          mWindow->main_window->handleEvent(event);
+        } else if (root) {
+          root->handleEvent(event);
         }
         return true;
       }
+      if (root && root->focus && root->focus->usesKey(raw.key.keysym)) return false;
       return handleKey(raw.key);
+    }
     case SDL_MOUSEWHEEL: {
       // The pointer's place when the wheel turned (SDL records it with
       // the event).
       const int px = raw.wheel.mouseX;
       const int py = raw.wheel.mouseY;
-      if (!inside(mCanvas, px, py)) return false;
+      if (!inside(mCanvas, px, py) || overPopup(px, py)) return false;
       // One notch zooms by 1.5 (away from the user) or 2/3 (towards the
       // user, and a purely sideways turn); turns that queued up arrive
       // folded into one event and zoom once by all their notches.
@@ -231,7 +257,11 @@ bool TrelvanoEngine::handleViewInput(const SDL_Event& raw, GuiEvent& event) {
     case SDL_MOUSEBUTTONDOWN: {
       const int px = raw.button.x;
       const int py = raw.button.y;
-      if (inside(mCanvas, px, py)) {
+      if (overPopup(px, py)) return false;
+      const bool inCanvas = inside(mCanvas, px, py);
+      const bool inGraph = !inCanvas && inside(mStatCanvas, px, py);
+      if (inCanvas || inGraph) releaseControls();
+      if (inCanvas) {
         if (raw.button.button == SDL_BUTTON_LEFT) {
           if (mFreeCursorMode) {
             setFreeCursorPosition(px, py);
@@ -248,7 +278,7 @@ bool TrelvanoEngine::handleViewInput(const SDL_Event& raw, GuiEvent& event) {
         }
         return true;
       }
-      if (raw.button.button == SDL_BUTTON_LEFT && inside(mStatCanvas, px, py)) {
+      if (raw.button.button == SDL_BUTTON_LEFT && inGraph) {
         Track* track = currentTrack();
         if (track && track->getWayPointCount() > 0) {
           const double fraction = std::clamp(
@@ -280,4 +310,18 @@ bool TrelvanoEngine::handleViewInput(const SDL_Event& raw, GuiEvent& event) {
     default:
       return false;
   }
+}
+
+void TrelvanoEngine::releaseControls() {
+  GuiWindow* root = mWindow ? mWindow->main_window : nullptr;
+  if (!root) return;
+  // As a press on any other part of the window does: open drop-downs and
+  // menus close, no tooltip stays up, and the keyboard leaves the fields.
+  if (!root->popups.empty() || root->activePopup) {
+    root->closeAllPopups(true);
+    root->processDestroyQueue();
+  }
+  root->tooltipVisible = false;
+  root->tooltipSince = SDL_GetTicks();
+  root->setFocus(nullptr);
 }

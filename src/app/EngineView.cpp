@@ -19,6 +19,11 @@ void TrelvanoEngine::updateProjectionBox(Track* track) const {
   if (mProjectionTrack == track && mProjectionPointCount == n) return;
   mProjectionTrack = track;
   mProjectionPointCount = n;
+  if (n < 1) {
+    // A track without points has no box; the view is one of nothing.
+    mProjectionMinLat = mProjectionMaxLat = mProjectionMinLon = mProjectionMaxLon = 0;
+    return;
+  }
   const WayPoint* first = track->getWayPoint(0);
   mProjectionMinLat = mProjectionMaxLat = first->getLatitude();
   mProjectionMinLon = mProjectionMaxLon = first->getLongitude();
@@ -58,6 +63,10 @@ void TrelvanoEngine::project(Track* track, double latitude, double longitude, do
 
 void TrelvanoEngine::project(Track* track, WayPoint* point, double& x, double& y,
                              bool includePan) const {
+  if (!point || track->getWayPointCount() < 1) {
+    x = y = 0;
+    return;
+  }
   const double elevation = mShowHeightEnabled && point->hasElevation() ? point->getElevation()
                                                                       : baseElevation(*track);
   project(track, point->getLatitude(), point->getLongitude(), elevation, x, y, includePan);

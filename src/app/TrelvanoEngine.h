@@ -385,6 +385,9 @@ class TrelvanoEngine : public GuiEngine {
   // Keys, wheel, clicks and drags of the main window; false for what the
   // widgets should have.
   bool handleViewInput(const SDL_Event& raw, GuiEvent& event);
+  // A press in the canvas or the graph: popups close, text fields lose the
+  // keyboard.
+  void releaseControls();
   // An open dialog closed: load what it chose, then let it go.
   void handleDialogClosed(AppWindow* window, const GuiEvent& event);
   void openDialog(const char* title, const std::string& startDir,

@@ -202,7 +202,8 @@ void TrackRenderer::drawExactTrack(cairo_t* cr, const TrackScene& scene,
     }
   }
 
-  if (scene.markA >= 0 && scene.markB >= 0) {
+  if (scene.markA >= 0 && scene.markB >= 0 && std::min(scene.markA, scene.markB) < n) {
+    // Markers past the track's end (kept from a longer track) are clamped.
     const long begin = std::min(scene.markA, scene.markB);
     const long end = std::min<long>(std::max(scene.markA, scene.markB), n - 1);
     cairo_set_source_rgb(cr, 0.82, 0.12, 0.10);

@@ -1,18 +1,22 @@
 // The application's language set-up: where its catalogs are looked for, the
 // German catalog the build compiles, and the embedded UI font.
 #include <gtest/gtest.h>
-#include <libintl.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AppLocale.h"
 #include "EmbeddedFont.h"
 #include "EnvGuard.h"
+#include "GuiTranslation.h"
 #include "Translation.h"
 
 namespace fs = std::filesystem;
@@ -44,27 +48,84 @@ class AppCatalogTest : public ::testing::Test {
   void SetUp() override {
     previous = fs::current_path();
     fs::current_path(kSource);
+    previousLanguage = sxTrGetLanguage();
+    const char* locale = std::setlocale(LC_ALL, nullptr);
+    previousLocale = locale ? locale : "C";
   }
-  void TearDown() override { fs::current_path(previous); }
+  void TearDown() override {
+    fs::current_path(previous);
+    sxTrSetLanguage(previousLanguage);
+    std::setlocale(LC_ALL, previousLocale.c_str());
+  }
   fs::path previous;
+  std::string previousLanguage;
+  std::string previousLocale;
   EnvGuard env;
 };
 
 TEST_F(AppCatalogTest, GermanTextsAfterInitializeLocale) {
-  env.clearLanguage().set("LC_ALL", "C.UTF-8").set("LANGUAGE", "de");
+  env.clearLanguage().set("LANG", "en_US.UTF-8").set("LANGUAGE", "de");
   // An executable elsewhere: the working directory's data/locale is used.
   const std::string bound = initializeLocale("/nonexistent/trelvano.bin");
   EXPECT_EQ(bound, "data/locale");
   EXPECT_STREQ(_("Open GPX"), "GPX \xC3\xB6" "ffnen");
   EXPECT_STREQ(_("Could not create the OSM map.\n\n"), "Die OSM-Karte konnte nicht erstellt werden.\n\n");
   EXPECT_STREQ(_("Not a message of Trelvano"), "Not a message of Trelvano");
-  EXPECT_STREQ(textdomain(nullptr), "trelvano");
 }
 
 TEST_F(AppCatalogTest, EnglishWithoutALanguageList) {
   env.clearLanguage().set("LC_ALL", "C.UTF-8");
   initializeLocale(nullptr);
   EXPECT_STREQ(_("Open GPX"), "Open GPX");
+}
+
+// The application's texts and the toolkit's follow one decision, taken
+// from the environment alone: neither depends on which locales the machine
+// has installed (de_AT and de_CH are not installed here; en_US need not be).
+struct LanguageCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> environment;
+  bool german;
+};
+std::ostream& operator<<(std::ostream& out, const LanguageCase& c) { return out << c.name; }
+
+class AppLanguage : public AppCatalogTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(AppLanguage, ApplicationAndToolkitTextsAgree) {
+  const LanguageCase& c = GetParam();
+  env.clearLanguage();
+  for (const auto& [name, value] : c.environment) env.set(name, value);
+  initializeLocale(nullptr);
+  EXPECT_STREQ(_("Open GPX"), c.german ? "GPX \xC3\xB6" "ffnen" : "Open GPX");
+  EXPECT_STREQ(GuiTr("Cancel"), c.german ? "Abbrechen" : "Cancel");
+  EXPECT_STREQ(GuiTr("Open"), c.german ? "\xC3\x96" "ffnen" : "Open");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppLanguage,
+    ::testing::Values(
+        LanguageCase{"AustrianGermanFallsBackToGerman", {{"LANG", "de_AT.UTF-8"}}, true},
+        LanguageCase{"LanguageListAfterARealLocale", {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de"}}, true},
+        LanguageCase{"MessagesCategoryBeforeLang", {{"LC_MESSAGES", "de_CH.UTF-8"}, {"LANG", "en_US.UTF-8"}}, true},
+        LanguageCase{"LcAllBeforeEverything", {{"LC_ALL", "en_GB.UTF-8"}, {"LC_MESSAGES", "de_DE.UTF-8"}}, false},
+        LanguageCase{"CLocaleIgnoresTheLanguageList", {{"LANG", "C"}, {"LANGUAGE", "de"}}, false},
+        LanguageCase{"CUtf8IgnoresTheLanguageListToo", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "de"}}, false},
+        LanguageCase{"NothingSetIsEnglish", {}, false}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.name); });
+
+// German texts do not bring German numbers: the program's formats keep the
+// decimal point.
+TEST_F(AppCatalogTest, NumbersKeepTheDecimalPointInGerman) {
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup-deps)";
+  }
+  std::setlocale(LC_ALL, "C");
+  env.clearLanguage().set("LANG", "de_DE.UTF-8");
+  initializeLocale(nullptr);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", 1.5);
+  EXPECT_STREQ(text, "1.5");
+  EXPECT_STREQ(_("Open GPX"), "GPX \xC3\xB6" "ffnen");
 }
 
 // Every message of po/de.po is in the compiled catalog with a translation:

@@ -140,3 +140,36 @@ TEST_F(EngineDialog, KeysTypedInTheDialogStayThere) {
   sendTo(app, guitest::text(app->id, "a"));
   EXPECT_EQ(dialog()->getFilenameText(), "a") << "text reaches the dialog's field";
 }
+
+// While a dialog is open, the main window only draws: Ctrl+O, the view's
+// keys, clicks, the wheel and the controls do nothing there, and the open
+// dialog keeps its OK and Cancel.
+TEST_F(EngineDialog, TheMainWindowIsStillWhileADialogIsOpen) {
+  key(SDLK_o, KMOD_LCTRL);
+  GuiOpenFileDialog* first = dialog();
+  ASSERT_NE(first, nullptr);
+  engine.setCursor(5);
+  key(SDLK_o, KMOD_LCTRL);
+  command(GUI_CMD_BUTTON, ID_OPEN_MAP);
+  EXPECT_EQ(engine.windows.size(), 2u) << "no second dialog";
+  EXPECT_EQ(engine.modalWindow, first);
+  EXPECT_FALSE(engine.mOpeningMap);
+
+  key(SDLK_a);
+  key(SDLK_END);
+  key(SDLK_ESCAPE);
+  const GuiObject* canvas = engine.mCanvas;
+  engine.mZoom = 2.0;
+  click(canvas->x + 40, canvas->y + 40);
+  send(guitest::wheel(window->id, canvas->x + 40, canvas->y + 40, 1));
+  click(engine.mTrackChoice->x + 10, engine.mTrackChoice->y + 5);
+  EXPECT_EQ(engine.mMarkA, -1);
+  EXPECT_EQ(engine.mCursor, 5);
+  EXPECT_EQ(engine.mZoom, 2.0);
+  EXPECT_FALSE(engine.mTrackChoice->dropDownOpen);
+
+  accept((dir / "hills.gpx").string());
+  EXPECT_EQ(dialog(), nullptr) << "the first dialog's OK still counts";
+  EXPECT_EQ(engine.modalWindow, nullptr);
+  EXPECT_EQ(engine.mPath, (dir / "hills.gpx").string());
+}

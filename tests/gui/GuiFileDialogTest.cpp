@@ -421,6 +421,39 @@ TEST_F(FileDialogTest, DoubleClickOnParentGoesUp) {
   EXPECT_EQ(dialog->currentDir, fs::path(tree.root()).parent_path().string());
 }
 
+// A folder removed while the dialog shows it: ".." is the parent of the
+// path shown, and a folder that is gone gives way to the nearest one above
+// it that is still there, with a warning.
+TEST_F(FileDialogTest, AFolderRemovedWhileShownDoesNotTrapTheDialog) {
+  tree.dir("outer/gone/deeper");
+  open(tree.path("outer/gone"));
+  ASSERT_EQ(rows(), (std::vector<std::string>{"[..]", "[deeper]"}));
+  fs::remove_all(tree.path("outer/gone"));
+  doubleClickRow("[..]");
+  EXPECT_EQ(dialog->currentDir, tree.path("outer")) << "up by the path shown";
+  EXPECT_EQ(dialog->getWarningText(), "");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"[..]"}));
+
+  // Gone with its parent: the nearest folder still there.
+  engine.destroyWindow(dialogId);
+  tree.dir("outer/gone/deeper");
+  open(tree.path("outer/gone/deeper"));
+  fs::remove_all(tree.path("outer"));
+  doubleClickRow("[..]");
+  EXPECT_EQ(dialog->currentDir, tree.root());
+  EXPECT_EQ(dialog->getWarningText(), "Directory not found: " + tree.path("outer/gone"));
+  EXPECT_TRUE(dialogOpen());
+
+  // A subfolder listed before its folder went.
+  engine.destroyWindow(dialogId);
+  tree.dir("outer/gone/deeper");
+  open(tree.path("outer/gone"));
+  fs::remove_all(tree.path("outer/gone"));
+  doubleClickRow("[deeper]");
+  EXPECT_EQ(dialog->currentDir, tree.path("outer"));
+  EXPECT_EQ(dialog->getWarningText(), "Directory not found: " + tree.path("outer/gone/deeper"));
+}
+
 TEST_F(FileDialogTest, SingleClickPutsAFileNameIntoTheFieldAndLeavesItForDirectories) {
   open(tree.root());
   for (const char* name : {"with space.gpx", "Z\xC3\xBCrich.gpx", "Beta.GPX", "linkfile.gpx"}) {

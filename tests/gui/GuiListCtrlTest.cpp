@@ -149,6 +149,43 @@ TEST_F(ListTest, SelectionAndValueText) {
       << "a list raises no command";
 }
 
+// The content width is the widest item's, kept as items come and go.
+TEST_F(ListTest, ContentWidthFollowsTheWidestItemAsItemsComeAndGo) {
+  const auto widthOf = [](const std::string& text) {
+    int tw = 0, th = 0;
+    TTF_SizeUTF8(GuiDefaultFont, text.c_str(), &tw, &th);
+    return tw + 2 * GuiListCtrl::kTextPadding;
+  };
+  const std::string shortText = "Weg", middle = "Rundweg über die Höhe", longest = kWideText;
+  list->addItem(1, middle);
+  EXPECT_EQ(list->contentWidth(), widthOf(middle));
+  list->addItem(2, longest);
+  list->addItem(3, shortText);
+  EXPECT_EQ(list->contentWidth(), widthOf(longest));
+  list->updateScrollbarsLayout();
+  EXPECT_TRUE(list->hbar.visible);
+  list->setSelectedIndex(2);
+  EXPECT_FALSE(list->removeItem(3));
+  EXPECT_FALSE(list->removeItem(-1));
+  ASSERT_TRUE(list->removeItem(1));  // the widest goes
+  EXPECT_EQ(list->contentWidth(), widthOf(middle));
+  EXPECT_FALSE(list->hbar.visible) << "the bar goes with it";
+  EXPECT_EQ(list->getSelectedId(), 3) << "the selection stays on its item";
+  ASSERT_TRUE(list->removeItem(1));
+  EXPECT_EQ(list->getSelectedIndex(), -1) << "the selected item went";
+  EXPECT_EQ(list->contentWidth(), widthOf(middle));
+  // Another font measures every item again.
+  TTF_Font* bigger = TTF_OpenFont((std::string(TRELVANO_SOURCE_DIR) + "/data/fonts/Vera.ttf").c_str(), 30);
+  ASSERT_NE(bigger, nullptr);
+  list->font = bigger;
+  EXPECT_GT(list->contentWidth(), widthOf(middle));
+  list->font = GuiDefaultFont;
+  EXPECT_EQ(list->contentWidth(), widthOf(middle));
+  TTF_CloseFont(bigger);
+  list->clear();
+  EXPECT_EQ(list->contentWidth(), 0);
+}
+
 TEST_F(ListTest, ClearForgetsItemsSelectionAndScroll) {
   fill(30);
   list->setSelectedIndex(29);
@@ -275,7 +312,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WheelCase{"DownThreeScrollsThreeRows", 0, 0, -3, false, false, 3, 0},
                       WheelCase{"UpAtTheTopStays", 0, 0, 1, false, false, 0, 0},
                       WheelCase{"DownAtTheBottomStays", -1, 0, -3, false, false, -1, 0},
-                      WheelCase{"FlippedDeviceScrollsTheOtherWay", 2, 0, -1, false, true, 1, 0},
+                      // SDL has already given a natural-scrolling device's steps the sign
+                      // the user wants: they count as they come, as for the map's zoom.
+                      WheelCase{"FlippedDeviceFollowsTheSignAsGiven", 2, 0, -1, false, true, 3, 0},
+                      WheelCase{"FlippedDeviceUpAsGiven", 2, 0, 1, false, true, 1, 0},
+                      WheelCase{"FlippedDeviceSidewaysAsGiven", 0, -1, 0, false, true, 0, 40},
                       WheelCase{"ShiftScrollsSidewaysToo", 0, 0, -1, true, false, 1, 40},
                       WheelCase{"SidewaysWheel", 0, -1, 0, false, false, 0, 40},
                       WheelCase{"SidewaysAtTheLeftStays", 0, 1, 0, false, false, 0, 0}),

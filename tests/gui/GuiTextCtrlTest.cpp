@@ -383,6 +383,12 @@ TEST_F(TextCtrlTest, WheelAndThumbScrollByWholeLines) {
   EXPECT_EQ(ctrl->scrollY, 2 * ctrl->lineHeight);
   send(wheel(id, 50, 50, 5));
   EXPECT_EQ(ctrl->scrollY, 0);
+  // A natural-scrolling device: SDL's sign already says where to go.
+  send(wheelXY(id, 50, 50, 0, -3, true));
+  EXPECT_EQ(ctrl->scrollY, 3 * ctrl->lineHeight);
+  send(wheelXY(id, 50, 50, 0, 2, true));
+  EXPECT_EQ(ctrl->scrollY, ctrl->lineHeight);
+  send(wheel(id, 50, 50, 5));
   // Drag the vertical thumb to the bottom of the track.
   const SDL_Rect thumb = ctrl->vbar.thumb;
   send(stamped(press(id, thumb.x + 2, thumb.y + 2), now += 1000));
@@ -412,6 +418,39 @@ TEST_F(TextCtrlTest, SingleLineKeepsTheCaretInViewWhileTyping) {
   EXPECT_EQ(ctrl->scrollY, 0);
   keyDown(SDLK_HOME);
   EXPECT_EQ(ctrl->scrollX, 0);
+}
+
+// A multi-line field scrolls far enough that the caret at the end of an
+// overflowing line stays whole inside the view, as a single line does.
+TEST_F(TextCtrlTest, MultiLineKeepsTheCaretInViewAtTheEndOfALongLine) {
+  GuiTextCtrl* ctrl = make(GuiTextCtrl::kMultiLine, 10, 10, 120, 100);
+  focus(ctrl);
+  const auto caretInside = [ctrl] {
+    int cx = 0, base = 0;
+    ctrl->caretPosition(cx, base);
+    const int left = cx - ctrl->scrollX;
+    return left >= ctrl->x && left + GuiTextCtrl::kCaretWidth <= ctrl->x + ctrl->viewWidth();
+  };
+  for (int i = 0; i < 40; ++i) type("ä");
+  ASSERT_TRUE(ctrl->hbar.visible);
+  EXPECT_GT(ctrl->scrollX, 0);
+  EXPECT_TRUE(caretInside()) << "typing at the end";
+  keyDown(SDLK_HOME);
+  EXPECT_EQ(ctrl->scrollX, 0);
+  keyDown(SDLK_END);
+  EXPECT_TRUE(caretInside()) << "End";
+  // The scroll bar reaches as far.
+  ctrl->scrollX = 1 << 20;
+  ctrl->updateScrollbarsLayout();
+  EXPECT_TRUE(caretInside()) << "scrolled to the far right";
+
+  // A short line fits with its caret: no sideways bar, no sideways scroll.
+  GuiTextCtrl* small = make(GuiTextCtrl::kMultiLine, 10, 150, 200, 60);
+  small->setText("Weg");
+  EXPECT_FALSE(small->hbar.visible);
+  small->scrollX = 50;
+  small->updateScrollbarsLayout();
+  EXPECT_EQ(small->scrollX, 0);
 }
 
 // ---------------------------------------------------------------------------

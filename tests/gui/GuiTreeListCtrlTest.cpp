@@ -85,16 +85,16 @@ constexpr int kExp = GUI_CMD_TREE_EXPANSION_CHANGED;
 TEST_F(TreeListTest, TwistyClicksCollapseAndExpandWithCommands) {
   make();
   fill();
-  EXPECT_EQ(tree->visibleRows, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(tree->visibleRows(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
   click(twistyX(0), rowY(0));
   EXPECT_FALSE(tree->isExpanded(0));
-  EXPECT_EQ(tree->visibleRows, (std::vector<int>{0, 3, 4, 5}));
+  EXPECT_EQ(tree->visibleRows(), (std::vector<int>{0, 3, 4, 5}));
   EXPECT_EQ(tree->getSelectedIndex(), -1) << "a twisty click does not select";
   // Row 2 is now A/B, one level down.
   click(twistyX(4), rowY(2));
-  EXPECT_EQ(tree->visibleRows, (std::vector<int>{0, 3, 4}));
+  EXPECT_EQ(tree->visibleRows(), (std::vector<int>{0, 3, 4}));
   click(twistyX(0), rowY(0));
-  EXPECT_EQ(tree->visibleRows, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(tree->visibleRows(), (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(commands(), (Commands{{kExp, 100}, {kExp, 201}, {kExp, 100}}));
 }
 
@@ -143,10 +143,10 @@ TEST_F(TreeListTest, SetValueTextExpandsAncestorsTopDownThenSelects) {
   tree->setExpanded(4, false, false);
   tree->setExpanded(3, false, false);
   EXPECT_TRUE(commands().empty()) << "no notification asked for";
-  EXPECT_EQ(tree->visibleRows, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(tree->visibleRows(), (std::vector<int>{0, 1, 2, 3}));
   ASSERT_TRUE(tree->setValueText("Punkte/A\\/B/x\\\\y"));
   EXPECT_EQ(tree->getSelectedIndex(), 5);
-  EXPECT_EQ(tree->visibleRows, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(tree->visibleRows(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(commands(), (Commands{{kExp, 200}, {kExp, 201}, {kSel, 202}}));
   // Unknown paths fail and keep the selection; unescaped slashes do not match.
   EXPECT_FALSE(tree->setValueText("Punkte/A/B"));
@@ -180,9 +180,9 @@ TEST_F(TreeListTest, CollapsingKeepsAHiddenSelectionAndNewChildrenOfCollapsedPar
   EXPECT_EQ(tree->getSelectedIndex(), 5);
   EXPECT_EQ(value(), "Punkte/A\\/B/x\\\\y");
   const int late = tree->addItem(3, 203, {"spät"});
-  EXPECT_EQ(tree->visibleRows, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(tree->visibleRows(), (std::vector<int>{0, 1, 2, 3}));
   tree->setExpanded(3, true, true);
-  EXPECT_EQ(tree->visibleRows, (std::vector<int>{0, 1, 2, 3, 4, 5, late}));
+  EXPECT_EQ(tree->visibleRows(), (std::vector<int>{0, 1, 2, 3, 4, 5, late}));
   EXPECT_EQ(tree->items[size_t(late)].depth, 1);
 }
 
@@ -206,6 +206,12 @@ TEST_F(TreeListTest, ScrollsByWheelThumbAndSelectionAndClearResets) {
   EXPECT_EQ(tree->scrollY, 3 * ih);
   send(wheel(id, 100, 100, 10));
   EXPECT_EQ(tree->scrollY, 0);
+  // A natural-scrolling device: SDL's sign already says where to go.
+  send(wheelXY(id, 100, 100, 0, -2, true));
+  EXPECT_EQ(tree->scrollY, 2 * ih);
+  send(wheelXY(id, 100, 100, 0, 1, true));
+  EXPECT_EQ(tree->scrollY, ih);
+  send(wheel(id, 100, 100, 10));
   const SDL_Rect thumb = tree->vbar.thumb;
   send(press(id, thumb.x + 2, thumb.y + 2));
   send(drag(id, thumb.x + 2, thumb.y + 500));
@@ -222,7 +228,7 @@ TEST_F(TreeListTest, ScrollsByWheelThumbAndSelectionAndClearResets) {
   EXPECT_EQ(tree->getSelectedIndex(), 39);
   tree->clear();
   EXPECT_EQ(tree->count(), 0);
-  EXPECT_TRUE(tree->visibleRows.empty());
+  EXPECT_TRUE(tree->visibleRows().empty());
   EXPECT_EQ(tree->getSelectedIndex(), -1);
   EXPECT_EQ(tree->scrollY, 0);
   EXPECT_FALSE(tree->vbar.visible);
@@ -266,11 +272,11 @@ TEST_F(TreeListTest, DeepChainsKeepEveryRowInOrder) {
   make();
   int parent = -1;
   for (int i = 0; i < 3000; ++i) parent = tree->addItem(parent, i, {"e"});
-  ASSERT_EQ(tree->visibleRows.size(), 3000u);
-  for (int i = 0; i < 3000; ++i) EXPECT_EQ(tree->visibleRows[size_t(i)], i);
+  ASSERT_EQ(tree->visibleRows().size(), 3000u);
+  for (int i = 0; i < 3000; ++i) EXPECT_EQ(tree->visibleRows()[size_t(i)], i);
   EXPECT_EQ(tree->items.back().depth, 2999);
   tree->setExpanded(0, false, false);
-  EXPECT_EQ(tree->visibleRows.size(), 1u);
+  EXPECT_EQ(tree->visibleRows().size(), 1u);
 }
 
 TEST_F(TreeListTest, PaintsHeaderSelectionAndTwisties) {
@@ -300,3 +306,48 @@ TEST_F(TreeListTest, PaintsHeaderSelectionAndTwisties) {
 }
 
 }  // namespace
+
+// Rows given to items one at a time, in whatever order they are added,
+// agree with the tree read from the top: children under their parent after
+// its earlier children and their descendants, nothing under a collapsed
+// item.
+TEST_F(TreeListTest, RowsOfAddedItemsFollowTheTreeInAnyOrder) {
+  make();
+  // The display order worked out from the items alone.
+  const auto expectedRows = [this] {
+    std::vector<int> rows;
+    std::vector<int> pending(tree->roots.rbegin(), tree->roots.rend());
+    while (!pending.empty()) {
+      const int index = pending.back();
+      pending.pop_back();
+      rows.push_back(index);
+      const GuiTreeListCtrl::Item& item = tree->items[size_t(index)];
+      if (item.expanded) pending.insert(pending.end(), item.children.rbegin(), item.children.rend());
+    }
+    return rows;
+  };
+  unsigned seed = 12345;
+  const auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  for (int i = 0; i < 400; ++i) {
+    // Mostly children of any earlier item (not only the last), some roots.
+    const int parent = (i == 0 || next(6) == 0) ? -1 : int(next(unsigned(i)));
+    tree->addItem(parent, i, {"item " + std::to_string(i)});
+    if (i % 37 == 5) tree->setExpanded(int(next(unsigned(i + 1))), false, false);
+    if (i % 53 == 7) tree->setExpanded(int(next(unsigned(i + 1))), true, false);
+    if (i % 3 == 0) ASSERT_EQ(tree->visibleRows(), expectedRows()) << "after item " << i;
+    ASSERT_EQ(tree->contentHeight(), int(expectedRows().size()) * tree->itemHeight) << "after item " << i;
+  }
+  EXPECT_EQ(tree->visibleRows(), expectedRows());
+  // Many adds without a look in between, then one.
+  for (int i = 400; i < 600; ++i) tree->addItem(int(next(unsigned(i))), i, {"later"});
+  EXPECT_EQ(tree->visibleRows(), expectedRows());
+  // A deep chain: every item the child of the one before.
+  tree->clear();
+  int parent = -1;
+  for (int i = 0; i < 2000; ++i) parent = tree->addItem(parent, i, {"level"});
+  EXPECT_EQ(tree->visibleRows(), expectedRows());
+  EXPECT_EQ(tree->contentHeight(), 2000 * tree->itemHeight);
+}

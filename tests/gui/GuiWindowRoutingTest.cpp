@@ -564,3 +564,74 @@ TEST_F(WindowFixture, ResizeDocksTheStatusBarAndKeepsPanelMargins) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Text input and the pointer leaving
+
+// SDL's text input is off while a popup is open and on again as soon as
+// the last one closes, however it closes.
+TEST_F(WindowFixture, TextInputIsOnWheneverNoPopupIsOpen) {
+  struct Case {
+    const char* name;
+    void (*close)(GuiWindow& root, Uint32 id);
+  };
+  const Case cases[] = {
+      {"closeTopPopup", [](GuiWindow& root, Uint32) { root.closeTopPopup(); }},
+      {"closeTopPopup twice", [](GuiWindow& root, Uint32) {
+         root.openPopup(new ProbeWidget(8, 200, 0, 20, 20));
+         root.closeTopPopup();
+         EXPECT_FALSE(SDL_IsTextInputActive()) << "one popup is still open";
+         root.closeTopPopup();
+       }},
+      {"closePopupsAfter(null)", [](GuiWindow& root, Uint32) { root.closePopupsAfter(nullptr); }},
+      {"closeAllPopups(false)", [](GuiWindow& root, Uint32) { root.closeAllPopups(false); }},
+      {"closePopup", [](GuiWindow& root, Uint32) {
+         root.closePopup();
+         root.processDestroyQueue();
+       }},
+      {"press outside", [](GuiWindow& root, Uint32 id) { route(root, press(id, 350, 250)); }},
+      {"focus loss", [](GuiWindow& root, Uint32 id) {
+         route(root, windowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_StartTextInput();
+    root->openPopup(new ProbeWidget(5, 0, 0, 50, 50));
+    ASSERT_FALSE(SDL_IsTextInputActive());
+    c.close(*root, id);
+    root->processDestroyQueue();
+    EXPECT_TRUE(root->popups.empty());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+  }
+}
+
+// Leaving the window clears the hover and hides the tooltip; the tooltip
+// does not come up later while the pointer is outside.
+TEST_F(WindowFixture, LeavingTheWindowHidesTheTooltip) {
+  auto* a = add(new ProbeWidget(1, 0, 0, 100, 100));
+  a->setTooltip("Zoom in");
+  send(motion(id, 10, 10));
+  root->update(20000);
+  root->update(20600);
+  ASSERT_TRUE(root->tooltipVisible);
+  send(windowEvent(id, SDL_WINDOWEVENT_LEAVE));
+  EXPECT_FALSE(root->tooltipVisible);
+  EXPECT_EQ(root->hover, nullptr);
+  EXPECT_EQ(a->leaves, 1);
+  root->update(22000);
+  EXPECT_FALSE(root->tooltipVisible) << "no tooltip while the pointer is outside";
+
+  // Leaving before the delay has run out: none comes up at all.
+  send(motion(id, 20, 20));
+  root->update(30000);
+  send(windowEvent(id, SDL_WINDOWEVENT_LEAVE));
+  root->update(31000);
+  EXPECT_FALSE(root->tooltipVisible);
+  // Coming back starts the delay again.
+  send(motion(id, 20, 20));
+  root->update(32000);
+  EXPECT_FALSE(root->tooltipVisible);
+  root->update(32500);
+  EXPECT_TRUE(root->tooltipVisible);
+}

@@ -106,6 +106,25 @@ TEST(Program, LogFileThatCannotBeOpened) {
   EXPECT_EQ(result.err, "");
 }
 
+// SDL2_ttf failing to start is a start-up failure like any other: reported
+// on standard error with exit code 1, not an abort.
+TEST(Program, AFontLibraryThatDoesNotStartIsReported) {
+  RunOptions options;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.environment = {
+      {"SDL_VIDEODRIVER", "dummy"},
+      {"LD_PRELOAD", TRELVANO_FAILING_FONT_LIBRARY},
+      // The sanitizers' runtime wants to come first; the preloaded library
+      // has nothing of theirs.
+      {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
+  options.unset = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+  const RunResult result = runProgram(options);
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("Trelvano initialization failed: the font library could not be started\n"),
+            std::string::npos)
+      << result.err;
+}
+
 TEST(Program, TestTourPassesAndPacesItself) {
   ScratchDir dir;
   const fs::path log = dir / "tour.log";

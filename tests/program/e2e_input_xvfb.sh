@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# trelvano.bin under Xvfb with real X input: a pick in a combo box's list
+# leaves typing working (an angle typed into the X field turns the view), a
+# click on the map takes the keyboard from the field (A then sets marker A
+# instead of typing), and a click on the map while a track without points
+# is selected is harmless.
+#   e2e_input_xvfb.sh TRELVANO_BIN SOURCE_DIR
+set -euo pipefail
+bin=$1
+src=$2
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- log" >&2
+  tail -30 "$work/run.log" >&2 || true
+  if [ -n "${TRELVANO_E2E_KEEP:-}" ]; then cp "$work"/*.png "$TRELVANO_E2E_KEEP"/ 2>/dev/null || true; fi
+  exit 1
+}
+
+# The test walk with a track without points after its two tracks (the
+# selector lists tracks, then routes, then way points).
+sed 's|^</gpx>|  <trk><name>Empty</name><trkseg></trkseg></trk>\n</gpx>|' \
+  "$src/data/test-track.gpx" >"$work/walk.gpx"
+grep -q "<name>Empty</name>" "$work/walk.gpx" || fail "could not add the empty track"
+cp "$src/data/test-map.osm" "$work/walk.osm"
+export SDL_VIDEODRIVER=x11
+# Mesa's GL driver leaves allocations the leak checker cannot attribute; the
+# headless tests check the program's own leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C
+"$bin" --log "$work/run.log" "$work/walk.gpx" &
+pid=$!
+
+window_named() {
+  xwininfo -root -children 2>/dev/null | awk -v re="\"$1\":" '$0 ~ re {print $1; exit}'
+}
+wid=""
+for _ in $(seq 150); do
+  wid=$(window_named "Trelvano [0-9][^\"]*")
+  [ -n "$wid" ] && break
+  sleep 0.2
+done
+[ -n "$wid" ] || fail "the main window did not appear"
+sleep 2
+
+alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended ($*)"; }
+# Parts of the window at the start size 1100x720: the track canvas and the
+# graph below it.
+shot() {  # name [geometry]
+  sleep 0.7
+  import -window "$wid" -crop "${2:-520x522+340+42}" +repage "$work/$1.png"
+}
+graph() { shot "$1" 520x130+340+564; }
+differ() {
+  compare -metric AE -fuzz 10% "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+click() {  # x y [button]
+  xdotool mousemove --window "$wid" "$1" "$2" click "${3:-1}"
+}
+park() { xdotool mousemove --window "$wid" 1000 712; }
+
+# 1. A pick in the statistics box's list ("Speed"), then an angle typed
+# into the X field.
+shot start
+graph height
+click 980 467
+sleep 0.5
+import -window "$wid" "$work/list-open.png"
+click 980 510
+park
+graph speed
+[ "$(differ height speed)" -gt 300 ] || fail "the pick in the list did not change the graph"
+click 912 164
+xdotool key --window "$wid" ctrl+a
+xdotool type --window "$wid" --delay 60 40
+xdotool key --window "$wid" Return
+park
+shot tilted
+[ "$(differ start tilted)" -gt 500 ] || fail "the angle typed after the pick did not turn the view"
+alive "after typing"
+
+# 2. Back to the plain view through the field, then: a click on the map
+# takes the keyboard from the field, and A sets marker A.
+click 912 164
+xdotool key --window "$wid" ctrl+a
+xdotool type --window "$wid" --delay 60 0
+xdotool key --window "$wid" Return
+click 912 164
+click 600 300
+park
+shot clicked
+xdotool key --window "$wid" a
+shot marked
+[ "$(differ clicked marked)" -gt 30 ] || fail "A after a click on the map did not set marker A"
+alive "after the marker"
+
+# 3. The track without points (the third entry), then a click on the map.
+click 430 21
+click 430 21
+park
+shot empty
+[ "$(differ marked empty)" -gt 1000 ] || fail "the track without points was not selected"
+click 600 300
+click 500 200
+park
+sleep 1
+alive "after a click with the empty track"
+shot empty-clicked
+
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit code $status after a quit request"
+if grep -q "AddressSanitizer\|runtime error" "$work/run.log"; then fail "the sanitizers found a fault"; fi
+if [ -n "${TRELVANO_E2E_KEEP:-}" ]; then cp "$work"/*.png "$TRELVANO_E2E_KEEP"/; fi
+echo "e2e input: passed"
