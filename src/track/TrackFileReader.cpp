@@ -18,6 +18,7 @@
 #include "NmeaReader.h"
 #include "TcxReader.h"
 #include "TrackReaderSupport.h"
+#include "sorvexc.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ TrackReadResult readTrackBuffer(const std::string& bytes) {
 }
 
 TrackReadResult loadTrackFile(const std::string& path) {
+  sxLog(SX_INFO, "Loading track file \"%s\"", path.c_str());
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     return trackread::failure(std::string(_("Cannot open the file: ")) + std::strerror(errno));

@@ -56,6 +56,12 @@ GraphValue primaryValue(StatisticMode mode) {
   return GraphValue::Height;
 }
 
+// Whether a speed series has any speed: the first point's 0 is no
+// measured speed.
+bool hasSpeed(const GraphPyramid& speed) {
+  return speed.size() > 1 && speed.extremes(1, speed.size() - 1).first >= 0;
+}
+
 // A value of the mode's first curve as its labels write it.
 std::string formatPrimary(double value, StatisticMode mode) {
   switch (mode) {
@@ -208,7 +214,7 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   const double minP = primary.minimum(), maxP = primary.maximum();
   const double spanP = std::max(1.0, maxP - minP);
   const double maxS = secondary ? secondary->maximum() : 0;
-  const bool anySpeed = secondary && secondary->anyValue();
+  const bool anySpeed = secondary && hasSpeed(*secondary);
   auto gx = [&](long i) { return 12 + (width - 24) * i / std::max(1L, n - 1); };
   auto gy = [&](double v, double min, double span) {
     return (height - 12) - (v - min) * (height - 24) / span;
@@ -221,7 +227,7 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   mLabels.maximumX = 7;
   mLabels.maximumY = 14;
   mLabels.cursorText.clear();
-  if (speedPrimary && !primary.anyValue()) {
+  if (speedPrimary && !hasSpeed(primary)) {
     // A track without times has no speeds: say so instead of a curve.
     mLabels.maximumText = _("No time data: the speed is unknown");
     drawGraphLabel(cr, mLabels.maximumText, mLabels.maximumX, mLabels.maximumY, width, height);

@@ -47,6 +47,24 @@ const GraphPyramid& TrackGraphSeries::series(const Track& track, GraphValue valu
   if (!slot) {
     std::vector<double> values(n);
     for (long i = 0; i < n; ++i) values[i] = valueAt(track, i, value);
+    if (value == GraphValue::HeartRate || value == GraphValue::Cadence) {
+      // Sensors drop out now and then: a gap keeps the last value before
+      // it (the first value before any), so it draws as a level stretch.
+      double last = std::numeric_limits<double>::quiet_NaN();
+      for (double v : values) {
+        if (std::isfinite(v)) {
+          last = v;
+          break;
+        }
+      }
+      for (double& v : values) {
+        if (std::isfinite(v)) {
+          last = v;
+        } else {
+          v = last;
+        }
+      }
+    }
     slot = std::make_unique<GraphPyramid>(std::move(values));
   }
   return *slot;

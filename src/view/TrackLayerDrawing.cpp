@@ -271,7 +271,9 @@ void TrackRenderer::drawLayer(cairo_t* cr, const TrackScene& scene, const ViewPr
 
   // The marked section: its ends exactly, the points between from the
   // line's level.
-  if (scene.markA >= 0 && scene.markB >= 0) {
+  // Markers past the end of the track (a track that lost points) mark
+  // nothing.
+  if (scene.markA >= 0 && scene.markB >= 0 && std::min<long>(scene.markA, scene.markB) < n) {
     const long begin = std::min(scene.markA, scene.markB);
     const long end = std::min<long>(std::max(scene.markA, scene.markB), n - 1);
     cairo_set_source_rgb(cr, 0.82, 0.12, 0.10);

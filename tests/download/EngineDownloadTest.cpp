@@ -116,7 +116,7 @@ TEST_F(EngineDownload, FetchesTheMapOfANewTrackAndLoadsItWhenItHasArrived) {
   EXPECT_FALSE(engine.mapDownloadRunning());
   EXPECT_EQ(engine.mMapPath, (dir / "ride.osm").string());
   EXPECT_EQ(engine.mMapWays.size(), 2u);
-  EXPECT_EQ(engine.statusText(), "ride.osm  |  2 map ways loaded");
+  EXPECT_EQ(engine.statusText(), "ride.osm  |  2 map features loaded");
   EXPECT_EQ(listDirectory(dir.path()), (std::set<std::string>{"ride.gpx", "ride.osm"}));
   EXPECT_EQ(notice(), nullptr);
 }

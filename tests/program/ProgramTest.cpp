@@ -233,7 +233,7 @@ TEST(Program, RelativeTrackPathsSurviveTheMoveToTheDataDirectory) {
   const RunResult result = runProgram(options);
   const std::string log = readWhole((dir / "run.log").string());
   EXPECT_EQ(result.exitCode, 0) << "a quit request ends the program normally";
-  EXPECT_NE(log.find("Loading XML/GPX file \"" + (dir / "Weg über die Höhe.gpx").string() + "\""),
+  EXPECT_NE(log.find("Loading track file \"" + (dir / "Weg über die Höhe.gpx").string() + "\""),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("Found track: \"Station to chapel\""), std::string::npos);

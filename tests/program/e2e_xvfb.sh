@@ -112,6 +112,6 @@ status=0
 wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "exit code $status after a quit request"
-grep -q "Loading XML/GPX file \"$work/walk.gpx\"" "$work/run.log" || fail "the track was not loaded"
+grep -q "Loading track file \"$work/walk.gpx\"" "$work/run.log" || fail "the track was not loaded"
 if [ -n "${TRELVANO_E2E_KEEP:-}" ]; then cp "$work"/*.png "$TRELVANO_E2E_KEEP"/; fi
 echo "e2e: passed"

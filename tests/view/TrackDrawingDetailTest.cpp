@@ -374,7 +374,7 @@ TEST(TrackDrawingDetail, GraphPassesOverPointsWithoutHeight) {
     renderer.drawStatisticsCanvas(canvas.cr, 520, 130, *track, StatisticMode::Height, 1500);
     canvas.save(::testing::TempDir() + (exact ? "graph-gap-exact.png" : "graph-gap-fast.png"));
     EXPECT_EQ(renderer.lastGraphLabels().maximumText, "Max: 1100 m");
-    EXPECT_EQ(renderer.lastGraphLabels().cursorText, "- m") << "the cursor's point has no height";
+    EXPECT_EQ(renderer.lastGraphLabels().cursorText, "-") << "the cursor's point has no height";
     // Over the gap (x about 255) nothing reaches the bottom line.
     for (int x = 240; x < 270; ++x) {
       const auto c = canvas.at(x, 118);
