@@ -8,6 +8,7 @@
 #include "AppLocale.h"
 #include "GuiOpenFileDialog.h"
 #include "GuiSaveFileDialog.h"
+#include "OpenFileFilters.h"
 #include "TrackFileReader.h"
 #include "TrelvanoEngine.h"
 
@@ -27,7 +28,7 @@ std::string workingDirectory() {
 }  // namespace
 
 void TrelvanoEngine::openDialog(const char* title, const std::string& startDir,
-                                const std::vector<std::string>& filters) {
+                                const std::vector<GuiFileDialog::Filter>& filters) {
   AppWindow* dialog = createAppDialogAs<GuiOpenFileDialog>(
       this, _(title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDialogWidth, kDialogHeight,
       startDir, filters);
@@ -36,14 +37,15 @@ void TrelvanoEngine::openDialog(const char* title, const std::string& startDir,
 
 void TrelvanoEngine::openFileDialog() {
   mOpeningMap = false;
-  // Every track format the program reads; the reader goes by the content.
-  openDialog("Open GPX", workingDirectory(), trackFileExtensions());
+  // Every track format the program reads first, then each one alone; the
+  // reader goes by the content.
+  openDialog("Open GPX", workingDirectory(), trackOpenFilters());
 }
 
 void TrelvanoEngine::openMapDialog() {
   mOpeningMap = true;
   const std::string startDir = mGpx ? fs::path(mPath).parent_path().string() : workingDirectory();
-  openDialog("Open OSM map", startDir, {".osm", ".xml"});
+  openDialog("Open OSM map", startDir, mapOpenFilters());
 }
 
 void TrelvanoEngine::handleDialogClosed(AppWindow* window, const GuiEvent& event) {
