@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "GuiComboBox.h"
+#include "GuiEngine.h"
 #include "GuiFileDialog.h"
 #include "GuiTextCtrl.h"
 #include "GuiTranslation.h"

@@ -5,6 +5,7 @@
 
 #include "AppText.h"
 #include "TrackDrawingParts.h"
+#include "TrackStatistics.h"
 #include "Track.h"
 #include "WayPoint.h"
 
