@@ -122,6 +122,10 @@ void GuiFileDialog::onListPress(const SDL_MouseButtonEvent& button) {
 
 void GuiFileDialog::onCommand(GuiEvent& event) {
   if (event.type != GE_Command || event.cmd.cmd_id != GUI_CMD_COMBOBOX_CHANGED) return;
+  if (filterCombo && event.cmd.source == filterCombo) {
+    selectFilter(filterCombo->getSelectedIndex());
+    return;
+  }
   if (event.cmd.source != driveCombo) return;
   navigateTo(driveCombo->getSelectedLabel());
 }

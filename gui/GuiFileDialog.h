@@ -13,8 +13,14 @@
 // click on a directory opens it. Failures only ever show up in the warning
 // line; the dialog then stays open in the directory it was showing.
 //
+// A dialog given named filter choices shows a filter combo box ("filter")
+// right of the file-name field; picking an entry lists the directory again
+// with that entry's extensions. A dialog given a plain extension list has
+// no such combo.
+//
 // Sources: GuiFileDialog.cpp (construction, input, accept and cancel),
-// GuiFileDialogListing.cpp (listing and navigation).
+// GuiFileDialogListing.cpp (listing and navigation), GuiFileDialogFilters.cpp
+// (the filter choice).
 #pragma once
 
 #include <string>
@@ -34,6 +40,17 @@ class GuiFileDialog : public GuiDialog {
     std::string name;  // file name without directory
     bool isDirectory = false;
   };
+
+  // One entry of the filter combo: its text and the extensions it lists
+  // (with the dot; none lists all files).
+  struct Filter {
+    std::string label;
+    std::vector<std::string> extensions;
+  };
+  // "name (*.a, *.b)"; just the name when there are no extensions.
+  static std::string filterLabel(const std::string& name, const std::vector<std::string>& extensions);
+  // The entry for all files, "All files".
+  static Filter allFilesFilter();
 
   // Id of the accept button (GUI_ID_MODAL_OK) and of the cancel button
   // (GUI_ID_MODAL_CANCEL): the application turns their clicks into
@@ -56,6 +73,8 @@ class GuiFileDialog : public GuiDialog {
   GuiLabel* warningLabel = nullptr;
   GuiButton* acceptButton = nullptr;    // "ok"
   GuiButton* cancelButton = nullptr;    // "cancel"
+  std::vector<Filter> filterChoices;    // empty without a filter combo
+  GuiComboBox* filterCombo = nullptr;   // "filter"; only with filter choices
   bool accepted = false;
   std::string selectedPath;  // set by validateAndAccept
   int lastClickIndex = -1;   // list row of the previous press, for double clicks
@@ -79,6 +98,11 @@ class GuiFileDialog : public GuiDialog {
   void refreshDirectoryListing();
   // HOME (when set), /tmp and /opt; the first is selected silently.
   void populateDriveCombo();
+  // Offers the choices in a filter combo (made on the first call) and lists
+  // the directory with the first one. No choices change nothing.
+  void setFilterChoices(std::vector<Filter> choices);
+  // Lists the directory with choice `index` (out of range changes nothing).
+  void selectFilter(int index);
 
   // Decides on the full path of the accept; true closes the dialog as
   // accepted. Implementations set selectedPath and the warning.

@@ -13,6 +13,15 @@ GuiOpenFileDialog::GuiOpenFileDialog(AppWindow* window_, int id_, int x_, int y_
                                      const std::vector<std::string>& filters_)
     : GuiFileDialog(window_, id_, x_, y_, w_, h_, color, startDir, filters_, GuiTr("Open")) {}
 
+GuiOpenFileDialog::GuiOpenFileDialog(AppWindow* window_, int id_, int x_, int y_, int w_, int h_,
+                                     SDL_Color color, const std::string& startDir,
+                                     const std::vector<Filter>& choices)
+    : GuiFileDialog(window_, id_, x_, y_, w_, h_, color, startDir,
+                    choices.empty() ? std::vector<std::string>() : choices.front().extensions,
+                    GuiTr("Open")) {
+  setFilterChoices(choices);
+}
+
 bool GuiOpenFileDialog::validateAndAccept(const std::string& path) {
   if (getFilenameText().empty()) {
     setWarning(GuiTr("Please select a file."));

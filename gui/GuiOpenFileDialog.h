@@ -12,6 +12,9 @@ class GuiOpenFileDialog : public GuiFileDialog {
  public:
   GuiOpenFileDialog(AppWindow* window, int id, int x, int y, int w, int h, SDL_Color color,
                     const std::string& startDir, const std::vector<std::string>& filters);
+  // With a filter combo offering `choices`; the first one is in force.
+  GuiOpenFileDialog(AppWindow* window, int id, int x, int y, int w, int h, SDL_Color color,
+                    const std::string& startDir, const std::vector<Filter>& choices);
 
   bool validateAndAccept(const std::string& path) override;
   const char* className() const override { return "GuiOpenFileDialog"; }

@@ -8,6 +8,7 @@
 #include "AppLocale.h"
 #include "GuiOpenFileDialog.h"
 #include "GuiSaveFileDialog.h"
+#include "OpenFileFilters.h"
 #include "TrackFileReader.h"
 #include "TrelvanoEngine.h"
 
@@ -27,7 +28,7 @@ std::string workingDirectory() {
 }  // namespace
 
 void TrelvanoEngine::openDialog(const char* title, const std::string& startDir,
-                                const std::vector<std::string>& filters) {
+                                const std::vector<GuiFileDialog::Filter>& filters) {
   // One dialog at a time: a second one would take the first one's place as
   // the modal window and leave it without answers.
   if (modalWindow) return;
@@ -40,15 +41,16 @@ void TrelvanoEngine::openDialog(const char* title, const std::string& startDir,
 void TrelvanoEngine::openFileDialog() {
   if (modalWindow) return;
   mOpeningMap = false;
-  // Every track format the program reads; the reader goes by the content.
-  openDialog("Open GPX", workingDirectory(), trackFileExtensions());
+  // Every track format the program reads first, then each one alone; the
+  // reader goes by the content.
+  openDialog("Open GPX", workingDirectory(), trackOpenFilters());
 }
 
 void TrelvanoEngine::openMapDialog() {
   if (modalWindow) return;
   mOpeningMap = true;
   const std::string startDir = mGpx ? fs::path(mPath).parent_path().string() : workingDirectory();
-  openDialog("Open OSM map", startDir, {".osm", ".xml"});
+  openDialog("Open OSM map", startDir, mapOpenFilters());
 }
 
 void TrelvanoEngine::handleDialogClosed(AppWindow* window, const GuiEvent& event) {

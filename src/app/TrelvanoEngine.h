@@ -35,6 +35,7 @@
 
 #include "Gpx.h"
 #include "GuiEngine.h"
+#include "GuiFileDialog.h"
 #include "MapCacheTiles.h"
 #include "OsmMapReader.h"
 #include "TrackRenderer.h"
@@ -391,7 +392,7 @@ class TrelvanoEngine : public GuiEngine {
   // An open dialog closed: load what it chose, then let it go.
   void handleDialogClosed(AppWindow* window, const GuiEvent& event);
   void openDialog(const char* title, const std::string& startDir,
-                  const std::vector<std::string>& filters);
+                  const std::vector<GuiFileDialog::Filter>& filters);
   void openSaveDialog(const char* title, const std::vector<std::string>& filters,
                       const std::string& suggestedName);
   // A save dialog closed: write what it chose.

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "../download/DownloadTestSupport.h"
+#include "GuiComboBox.h"
 #include "GuiOpenFileDialog.h"
 #include "MainWindowFixture.h"
 #include "TrackFileReader.h"
@@ -83,6 +87,65 @@ TEST_F(EngineDialog, OpenGpxLoadsTheChosenTrack) {
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(engine.mPath, (dir / "hills.gpx").string());
   EXPECT_EQ(engine.mMapPath, (dir / "hills.osm").string()) << "with the map beside it";
+}
+
+// The track dialog offers every track file first, then each format alone,
+// then all files; picking a format lists only its files.
+TEST_F(EngineDialog, OpenGpxOffersAllTrackFilesThenOneFilterPerFormat) {
+  std::ofstream(dir / "ride.tcx") << "<TrainingCenterDatabase/>\n";
+  std::ofstream(dir / "notes.txt") << "text\n";
+  key(SDLK_o, KMOD_LCTRL);
+  ASSERT_NE(dialog(), nullptr);
+  const std::vector<GuiFileDialog::Filter>& choices = dialog()->filterChoices;
+  ASSERT_NE(dialog()->filterCombo, nullptr);
+  ASSERT_EQ(dialog()->filterCombo->count(), int(choices.size()));
+  const std::vector<TrackFileFormat> formats = {TrackFileFormat::Gpx,     TrackFileFormat::Tcx,
+                                                TrackFileFormat::Fit,     TrackFileFormat::Kml,
+                                                TrackFileFormat::Igc,     TrackFileFormat::GeoJson,
+                                                TrackFileFormat::Nmea};
+  ASSERT_EQ(choices.size(), formats.size() + 2);
+  EXPECT_EQ(choices.front().label.rfind("All track files (*.gpx, *.tcx, ", 0), 0u) << choices.front().label;
+  EXPECT_EQ(choices.front().extensions, trackFileExtensions());
+  std::vector<std::string> perFormat;
+  for (size_t i = 0; i < formats.size(); ++i) {
+    const GuiFileDialog::Filter& choice = choices[i + 1];
+    EXPECT_EQ(choice.extensions, trackFileExtensions(formats[i])) << choice.label;
+    EXPECT_EQ(choice.label, GuiFileDialog::filterLabel(TrackFileFormatName(formats[i]), choice.extensions));
+    EXPECT_EQ(dialog()->filterCombo->items[i + 1].label, choice.label);
+    perFormat.insert(perFormat.end(), choice.extensions.begin(), choice.extensions.end());
+  }
+  EXPECT_EQ(choices[2].label, "TCX (*.tcx)");
+  EXPECT_EQ(perFormat, trackFileExtensions()) << "every extension belongs to one format";
+  EXPECT_EQ(choices.back().label, "All files");
+  EXPECT_TRUE(choices.back().extensions.empty());
+
+  auto files = [&] {
+    std::vector<std::string> out;
+    for (const GuiFileDialog::DirEntry& entry : dialog()->entries) {
+      if (!entry.isDirectory) out.push_back(entry.name);
+    }
+    return out;
+  };
+  dialog()->navigateTo(dir.path().string());
+  EXPECT_EQ(files(), (std::vector<std::string>{"Rundweg \xC3\xBC" "ber die H\xC3\xB6he.gpx", "hills.gpx",
+                                               "ride.tcx"}));
+  dialog()->filterCombo->setSelectedIndex(2, true);  // TCX, as a pick announces it
+  EXPECT_EQ(files(), std::vector<std::string>{"ride.tcx"});
+  dialog()->filterCombo->setSelectedIndex(int(choices.size()) - 1, true);
+  EXPECT_EQ(files(), (std::vector<std::string>{"Rundweg \xC3\xBC" "ber die H\xC3\xB6he.gpx", "hills.gpx",
+                                               "hills.osm", "notes.txt", "ride.tcx"}));
+  accept("ride.tcx");
+  EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(EngineDialog, OpenMapOffersOsmMapsAndAllFiles) {
+  command(GUI_CMD_BUTTON, ID_OPEN_MAP);
+  ASSERT_NE(dialog(), nullptr);
+  ASSERT_NE(dialog()->filterCombo, nullptr);
+  std::vector<std::string> labels;
+  for (const GuiComboBox::Item& item : dialog()->filterCombo->items) labels.push_back(item.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"OSM maps (*.osm, *.xml)", "All files"}));
+  EXPECT_EQ(dialog()->filterCombo->getSelectedIndex(), 0);
 }
 
 TEST_F(EngineDialog, NamesWithBlanksAndUmlautsArePickedFromTheList) {

@@ -561,6 +561,209 @@ TEST_F(FileDialogTest, CommandsOfOtherWidgetsDoNotNavigate) {
 }
 
 // ---------------------------------------------------------------------------
+// The filter choice
+
+// Track files, maps and everything: three named choices.
+std::vector<GuiFileDialog::Filter> threeChoices() {
+  return {{"GPX (*.gpx)", {".gpx"}}, {"Maps (*.osm, *.xml)", {".osm", ".xml"}}, GuiFileDialog::allFilesFilter()};
+}
+
+class FilterChoiceTest : public FileDialogTest {
+ protected:
+  void openWithChoices(const std::string& startDir) {
+    AppWindow* window = GuiEngine::createAppDialogAs<GuiOpenFileDialog>(
+        &engine, "Open GPX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDialogW, kDialogH,
+        startDir, threeChoices());
+    ASSERT_NE(window, nullptr);
+    dialogId = window->id;
+    dialog = dynamic_cast<GuiOpenFileDialog*>(window->main_window);
+    ASSERT_NE(dialog, nullptr);
+    engine.openModal(dialog);
+  }
+  // Picks a filter in the combo's drop-down with two clicks.
+  void pickFilter(const std::string& label) {
+    GuiComboBox* combo = dialog->filterCombo;
+    ASSERT_NE(combo, nullptr) << "no filter combo";
+    int index = -1;
+    for (int i = 0; i < combo->count(); ++i) {
+      if (combo->items[size_t(i)].label == label) index = i;
+    }
+    ASSERT_GE(index, 0) << label << " is not offered";
+    clickAt(combo->x + 20, combo->y + combo->h / 2);
+    const GuiListCtrl* drop = combo->getDropDown();
+    ASSERT_NE(drop, nullptr) << "the drop-down did not open";
+    clickAt(drop->x + 20, drop->y + index * drop->itemHeight + drop->itemHeight / 2);
+  }
+  std::vector<std::string> fileRows() const {
+    std::vector<std::string> out;
+    for (const GuiFileDialog::DirEntry& entry : dialog->entries) {
+      if (!entry.isDirectory) out.push_back(entry.name);
+    }
+    return out;
+  }
+};
+
+TEST_F(FilterChoiceTest, DialogWithAnExtensionListHasNoFilterCombo) {
+  open(tree.root(), {".gpx", ".osm"});
+  EXPECT_EQ(dialog->filterCombo, nullptr);
+  EXPECT_EQ(dialog->findByName("filter"), nullptr);
+  EXPECT_TRUE(dialog->filterChoices.empty());
+  EXPECT_EQ(dialog->filenameField->w, kDialogW - 20);
+  // Choices made empty change nothing either.
+  dialog->setFilterChoices({});
+  EXPECT_EQ(dialog->filterCombo, nullptr);
+  EXPECT_EQ(dialog->filters, (std::vector<std::string>{".gpx", ".osm"}));
+}
+
+TEST_F(FilterChoiceTest, ComboOffersTheChoicesAndTheFirstIsInForce) {
+  openWithChoices(tree.root());
+  GuiComboBox* combo = dialog->filterCombo;
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(dialog->findByName("filter"), combo);
+  std::vector<std::string> labels;
+  for (const GuiComboBox::Item& item : combo->items) labels.push_back(item.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"GPX (*.gpx)", "Maps (*.osm, *.xml)", "All files"}));
+  EXPECT_EQ(combo->getSelectedIndex(), 0);
+  EXPECT_EQ(combo->tooltip, "GPX (*.gpx)");
+  EXPECT_EQ(fileRows(), (std::vector<std::string>{"Beta.GPX", "Z\xC3\xBCrich.gpx", "alpha.gpx",
+                                                  "linkfile.gpx", "with space.gpx"}));
+  // The combo sits right of the shortened name field, on its row, inside
+  // the dialog and clear of the buttons below.
+  const SDL_Rect field = dialog->filenameField->rect();
+  const SDL_Rect box = combo->rect();
+  EXPECT_EQ(box.y, field.y);
+  EXPECT_EQ(box.h, field.h);
+  EXPECT_EQ(field.x, 10);
+  EXPECT_GT(box.x, field.x + field.w) << "the field and the combo overlap";
+  EXPECT_LE(box.x + box.w, kDialogW - 10);
+  EXPECT_GE(field.w, 200) << "room is left to type a name";
+  EXPECT_LT(box.y + box.h, dialog->acceptButton->y);
+}
+
+struct PickCase {
+  const char* label;
+  const char* filter;
+  std::vector<std::string> files;
+};
+
+void PrintTo(const PickCase& c, std::ostream* out) { *out << c.label; }
+
+class FilterPickTest : public FilterChoiceTest, public ::testing::WithParamInterface<PickCase> {};
+
+// A pick lists the same directory again with the chosen extensions: the
+// directories stay, the field keeps what was typed.
+TEST_P(FilterPickTest, PickListsTheDirectoryAgainWithTheChosenFilter) {
+  openWithChoices(tree.root());
+  if (std::string(GetParam().filter) == "GPX (*.gpx)") pickFilter("All files");  // away and back
+  typeName("typed.name");
+  pickFilter(GetParam().filter);
+  EXPECT_EQ(dialog->filterCombo->getSelectedLabel(), GetParam().filter);
+  EXPECT_EQ(dialog->filterCombo->tooltip, GetParam().filter);
+  EXPECT_EQ(fileRows(), GetParam().files);
+  std::vector<std::string> expected = kDirectoryRows;
+  expected.insert(expected.end(), GetParam().files.begin(), GetParam().files.end());
+  EXPECT_EQ(rows(), expected);
+  EXPECT_EQ(dialog->currentDir, tree.root());
+  EXPECT_EQ(dialog->getFilenameText(), "typed.name");
+  EXPECT_EQ(dialog->getWarningText(), "");
+  EXPECT_TRUE(dialogOpen()) << "a pick neither accepts nor cancels";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, FilterPickTest,
+    ::testing::Values(
+        PickCase{"gpx",
+                 "GPX (*.gpx)",
+                 {"Beta.GPX", "Z\xC3\xBCrich.gpx", "alpha.gpx", "linkfile.gpx", "with space.gpx"}},
+        PickCase{"maps", "Maps (*.osm, *.xml)", {"Data.XML", "map.osm"}},
+        PickCase{"all",
+                 "All files",
+                 {"Beta.GPX", "Data.XML", "README", "Z\xC3\xBCrich.gpx", "alpha.gpx", "archive.gpx.txt",
+                  "gpx", "linkfile.gpx", "map.osm", "notes.txt", "with space.gpx"}}),
+    [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.label); });
+
+TEST_F(FilterChoiceTest, ChosenFilterStaysWhileMovingThroughDirectories) {
+  tree.file("sub/inner.osm");
+  openWithChoices(tree.root());
+  pickFilter("Maps (*.osm, *.xml)");
+  doubleClickRow("[sub]");
+  EXPECT_EQ(dialog->currentDir, tree.path("sub"));
+  EXPECT_EQ(fileRows(), std::vector<std::string>{"inner.osm"});
+  doubleClickRow("[..]");
+  EXPECT_EQ(fileRows(), (std::vector<std::string>{"Data.XML", "map.osm"}));
+  // Typing a name the filter hides still opens it: the filter only narrows the list.
+  typeName("notes.txt");
+  clickButton(dialog->acceptButton);
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_TRUE(closed[0].accepted);
+  EXPECT_EQ(closed[0].path, tree.path("notes.txt"));
+}
+
+TEST_F(FilterChoiceTest, PickInAnUnreadableDirectoryWarnsAgain) {
+  openWithChoices(tree.path("missing"));
+  ASSERT_EQ(dialog->getWarningText(), "Cannot read directory: " + tree.path("missing"));
+  pickFilter("All files");
+  EXPECT_EQ(dialog->getWarningText(), "Cannot read directory: " + tree.path("missing"));
+  EXPECT_TRUE(dialog->entries.empty());
+}
+
+TEST_F(FilterChoiceTest, CommandsOfOtherWidgetsDoNotChangeTheFilter) {
+  openWithChoices(tree.root());
+  const std::vector<std::string> before = rows();
+  dialog->dispatchCommand(GUI_CMD_COMBOBOX_CHANGED, 2, 1, dialog->fileList);
+  dialog->selectFilter(7);
+  dialog->selectFilter(-1);
+  EXPECT_EQ(dialog->filterCombo->getSelectedIndex(), 0);
+  EXPECT_EQ(dialog->filters, std::vector<std::string>{".gpx"});
+  EXPECT_EQ(rows(), before);
+}
+
+TEST_F(FilterChoiceTest, AllFilesIsGerman) {
+  GuiSetLanguage("de");
+  openWithChoices(tree.root());
+  EXPECT_EQ(dialog->filterCombo->items.back().label, "Alle Dateien");
+}
+
+TEST(FileDialogFilterLabel, NamesTheExtensionsAsPatterns) {
+  EXPECT_EQ(GuiFileDialog::filterLabel("GPX", {".gpx"}), "GPX (*.gpx)");
+  EXPECT_EQ(GuiFileDialog::filterLabel("NMEA", {".nmea", ".nma", ".log"}), "NMEA (*.nmea, *.nma, *.log)");
+  EXPECT_EQ(GuiFileDialog::filterLabel("Everything", {}), "Everything");
+}
+
+TEST_F(FilterChoiceTest, DrawsTheChosenFilterInItsBox) {
+  openWithChoices(tree.root());
+  pickFilter("Maps (*.osm, *.xml)");
+  typeName("map.osm");
+  AppWindow* window = engine.windows.at(dialogId);
+  dialog->update(SDL_GetTicks());
+  dialog->render(window->renderer);
+  PixelProbe p(window->renderer);
+  ASSERT_TRUE(p.ok());
+  if (const char* dir = std::getenv("TRELVANO_SCREENSHOT_DIR")) {
+    EXPECT_TRUE(p.savePng(std::string(dir) + "/gui-file-dialog-filter.png"));
+  }
+  // Dark letters in the box left of its arrow, and in the name field, but
+  // none in the gap between them.
+  auto darkIn = [&](int x0, int x1, int y0, int y1) {
+    int dark = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const Rgba c = p.at(x, y);
+        if (c.r < 80 && c.g < 80 && c.b < 80) ++dark;
+      }
+    }
+    return dark;
+  };
+  const GuiComboBox* combo = dialog->filterCombo;
+  const GuiTextCtrl* field = dialog->filenameField;
+  EXPECT_GT(darkIn(combo->x + 3, combo->x + combo->w - combo->arrowWidth - 3, combo->y + 3,
+                   combo->y + combo->h - 3),
+            20);
+  EXPECT_GT(darkIn(field->x + 3, field->x + field->w / 2, field->y + 3, field->y + field->h - 3), 10);
+  EXPECT_EQ(darkIn(field->x + field->w + 1, combo->x - 1, field->y, field->y + field->h), 0);
+}
+
+// ---------------------------------------------------------------------------
 // Directories that cannot be read
 
 // Permissions do not stop root from reading a directory: as root the check
