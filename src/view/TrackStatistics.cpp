@@ -9,18 +9,13 @@
 
 #include "AppText.h"
 #include "Gpx.h"
+#include "SphereDistance.h"
 #include "Track.h"
 #include "WayPoint.h"
 
 double pointDistance(const WayPoint* a, const WayPoint* b) {
-  constexpr double kDegree = 3.141592653589793 / 180;
-  const double lat1 = a->getLatitude() * kDegree;
-  const double lat2 = b->getLatitude() * kDegree;
-  const double dLat = lat2 - lat1;
-  const double dLon = (b->getLongitude() - a->getLongitude()) * kDegree;
-  const double s1 = std::sin(dLat / 2), s2 = std::sin(dLon / 2);
-  const double h = std::clamp(s1 * s1 + std::cos(lat1) * std::cos(lat2) * s2 * s2, 0.0, 1.0);
-  return 12742000.0 * std::asin(std::sqrt(h));
+  return sphereMetres(spherePoint(a->getLatitude(), a->getLongitude()),
+                      spherePoint(b->getLatitude(), b->getLongitude()));
 }
 
 double trackDistance(const Track* track, int begin, int end) {

@@ -35,7 +35,8 @@ TEST_F(GuiTrTest, EmbeddedTableHoldsTheGermanCatalogAndEnds) {
   EXPECT_EQ(gGuiEmbeddedCatalogs[1].language, nullptr);
   SxCatalogTable table;
   ASSERT_TRUE(sxTrParseMo(gGuiEmbeddedCatalogs[0].data, gGuiEmbeddedCatalogs[0].size, table));
-  EXPECT_EQ(table.size(), 14u) << "every toolkit text has its German form";
+  EXPECT_EQ(table.size(), 15u) << "every toolkit text has its German form";
+  EXPECT_EQ(table["All files"], "Alle Dateien");
   for (const auto& [id, text] : table) EXPECT_FALSE(text.empty()) << id;
 }
 

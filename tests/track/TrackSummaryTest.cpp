@@ -168,6 +168,19 @@ TEST(TrackSummaryTopSpeed, ATimeGlitchDoesNotSetIt) {
   EXPECT_LT(*s.maxSpeed, 35);
 }
 
+TEST(TrackSummaryTopSpeed, StepsMadeUpWithoutAFixDoNotSetIt) {
+  // A run at 10 km/h. The receiver loses its fix and carries on at 50 km/h
+  // for four seconds, pauses, adds one more such step, then jumps back to
+  // where the runner is: consistent with each other, these steps are still
+  // no running speed.
+  TrackBuilder builder;
+  builder.start().travel(300, 10).travel(4, 50).gap(140, 14).travel(1, 50).gap(1, -70).travel(300, 10);
+  const TrackSummary s = summarizeTrack(builder.track());
+  ASSERT_TRUE(s.maxSpeed);
+  EXPECT_LT(*s.maxSpeed, 15);
+  EXPECT_GT(*s.maxSpeed, 9);
+}
+
 TEST(TrackSummaryTopSpeed, RealSpeedsAndAccelerationStay) {
   // From standing to 100 km/h in ten steps, then a minute at 100 km/h and a
   // short burst at 140 km/h: nothing of it is a glitch.
