@@ -179,6 +179,8 @@ void BM_TrackZoomTurn(benchmark::State& state) {
     cairo_surface_flush(c.canvas);
     cairo_surface_flush(c.graph);
   }
+  // Points of the level the line was drawn from in the last frame.
+  state.counters["line_points"] = static_cast<double>(renderer.lastFrame().linePoints);
 }
 
 // The graph drawn anew every frame (its mode changes, as a resize or

@@ -11,10 +11,13 @@
 
 namespace {
 
-// A copy is kept only when it has at most this share of the points of the
-// next finer one kept: fewer copies, and each one worth its memory.
-constexpr double kLevelShrink = 0.6;
-constexpr int kMostHalvings = 64;
+// Tolerances are tried in steps of a square root of two, and a copy is
+// kept only when it has at most this share of the points of the next finer
+// one kept: the copy a view draws is not much finer than the view needs,
+// and the copies together hold at most five times the points of the track.
+constexpr double kLevelShrink = 0.8;
+constexpr double kLevelStep = 1.41421356;
+constexpr int kMostSteps = 64;
 
 }  // namespace
 
@@ -69,7 +72,7 @@ void TrackLevels::build(const Track& track, bool heights) {
     return;
   }
   std::vector<double> tolerances;
-  for (double t = largest; t >= smallest / 2 && tolerances.size() < kMostHalvings; t /= 2) {
+  for (double t = largest; t >= smallest / 2 && tolerances.size() < kMostSteps; t /= kLevelStep) {
     tolerances.push_back(t);
   }
   std::reverse(tolerances.begin(), tolerances.end());  // finest first
