@@ -124,7 +124,7 @@ void TrelvanoEngine::startMapWorkers(int threads) {
   if (threads <= 0) return;
   if (mMapWakeEvent == 0) {
     const Uint32 type = SDL_RegisterEvents(1);
-    mMapWakeEvent = type == static_cast<Uint32>(-1) ? SDL_USEREVENT : type;
+    mMapWakeEvent = type == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : type;
   }
   const Uint32 type = mMapWakeEvent;
   mMapCacheTiles.setWakeHook([type] {

@@ -129,7 +129,9 @@ TEST_F(MainWindowTest, LayoutFollowsTheWindowSize) {
       const ControlRow& row = kControls[i];
       const int expectedX = row.x >= 870 ? row.x + c.rightShift : row.x;
       EXPECT_EQ(children[i]->x, expectedX) << "control " << i + 1;
-      if (row.x >= 870 || i < 8) EXPECT_EQ(children[i]->y, row.y) << "control " << i + 1;
+      if (row.x >= 870 || i < 8) {
+        EXPECT_EQ(children[i]->y, row.y) << "control " << i + 1;
+      }
     }
     EXPECT_EQ(engine.mCanvas->w, c.canvasW);
     EXPECT_EQ(engine.mCanvas->h, c.canvasH);

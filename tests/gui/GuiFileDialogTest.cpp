@@ -208,8 +208,11 @@ class FileDialogTest : public ::testing::Test {
   }
 
   // Picks a drive item in the combo's drop-down with two clicks.
-  void pickDrive(const std::string& label) {
-    GuiComboBox* combo = dialog->driveCombo;
+  void pickDrive(const std::string& label) { pickFrom(dialog->driveCombo, label); }
+
+  // Picks an item of a combo box in its drop-down with two clicks.
+  void pickFrom(GuiComboBox* combo, const std::string& label) {
+    ASSERT_NE(combo, nullptr) << "no combo box";
     int index = -1;
     for (int i = 0; i < combo->count(); ++i) {
       if (combo->items[size_t(i)].label == label) index = i;
@@ -581,19 +584,7 @@ class FilterChoiceTest : public FileDialogTest {
     engine.openModal(dialog);
   }
   // Picks a filter in the combo's drop-down with two clicks.
-  void pickFilter(const std::string& label) {
-    GuiComboBox* combo = dialog->filterCombo;
-    ASSERT_NE(combo, nullptr) << "no filter combo";
-    int index = -1;
-    for (int i = 0; i < combo->count(); ++i) {
-      if (combo->items[size_t(i)].label == label) index = i;
-    }
-    ASSERT_GE(index, 0) << label << " is not offered";
-    clickAt(combo->x + 20, combo->y + combo->h / 2);
-    const GuiListCtrl* drop = combo->getDropDown();
-    ASSERT_NE(drop, nullptr) << "the drop-down did not open";
-    clickAt(drop->x + 20, drop->y + index * drop->itemHeight + drop->itemHeight / 2);
-  }
+  void pickFilter(const std::string& label) { pickFrom(dialog->filterCombo, label); }
   std::vector<std::string> fileRows() const {
     std::vector<std::string> out;
     for (const GuiFileDialog::DirEntry& entry : dialog->entries) {
