@@ -321,22 +321,10 @@ void TrackRenderer::drawOnTop(cairo_t* cr, const TrackScene& scene, const ViewPr
 
   if (scene.freeCursorMode) {
     view.project(scene.freeCursorLatitude, scene.freeCursorLongitude, base, x, y);
-    cairo_set_source_rgb(cr, 0.92, 0.32, 0.10);
-    cairo_set_line_width(cr, 2.5);
-    cairo_move_to(cr, x - 9, y);
-    cairo_line_to(cr, x + 9, y);
-    cairo_move_to(cr, x, y - 9);
-    cairo_line_to(cr, x, y + 9);
-    cairo_stroke(cr);
-    circle(cr, x, y, 5);
-    cairo_stroke(cr);
+    freeCursor(cr, x, y);
   } else if (scene.cursor >= 0 && scene.cursor < n) {
     position(scene.cursor, x, y);
-    cairo_set_source_rgb(cr, 1.0, 0.72, 0.05);
-    cairo_set_line_width(cr, 3);
-    cairo_new_path(cr);
-    circle(cr, x, y, 7);
-    cairo_stroke(cr);
+    trackCursor(cr, x, y);
   }
 
   if (scene.markA >= 0 && scene.markA < n) {

@@ -194,12 +194,7 @@ void TrackRenderer::drawExactTrack(cairo_t* cr, const TrackScene& scene,
       if (std::fabs(mX[i] - dotX) < minStep && std::fabs(mY[i] - dotY) < minStep) continue;
       dotX = mX[i];
       dotY = mY[i];
-      cairo_new_path(cr);
-      circle(cr, mX[i], mY[i], 3.5);
-      cairo_set_source_rgb(cr, 0.10, 0.32, 0.60);
-      cairo_fill_preserve(cr);
-      cairo_set_source_rgb(cr, 0.95, 0.98, 1.0);
-      cairo_stroke(cr);
+      dot(cr, mX[i], mY[i], 3.5, 0.10, 0.32, 0.60, 0.95, 0.98, 1.0);
     }
   }
 
@@ -230,33 +225,16 @@ void TrackRenderer::drawExactTrack(cairo_t* cr, const TrackScene& scene,
       if (std::fabs(mX[i] - dotX) < minStep && std::fabs(mY[i] - dotY) < minStep) continue;
       dotX = mX[i];
       dotY = mY[i];
-      cairo_new_path(cr);
-      circle(cr, mX[i], mY[i], 4);
-      cairo_set_source_rgb(cr, 0.82, 0.12, 0.10);
-      cairo_fill_preserve(cr);
-      cairo_set_source_rgb(cr, 1.0, 0.92, 0.90);
-      cairo_stroke(cr);
+      dot(cr, mX[i], mY[i], 4, 0.82, 0.12, 0.10, 1.0, 0.92, 0.90);
     }
   }
 
   if (scene.freeCursorMode) {
     double x, y;
     view.project(scene.freeCursorLatitude, scene.freeCursorLongitude, base, x, y);
-    cairo_set_source_rgb(cr, 0.92, 0.32, 0.10);
-    cairo_set_line_width(cr, 2.5);
-    cairo_move_to(cr, x - 9, y);
-    cairo_line_to(cr, x + 9, y);
-    cairo_move_to(cr, x, y - 9);
-    cairo_line_to(cr, x, y + 9);
-    cairo_stroke(cr);
-    circle(cr, x, y, 5);
-    cairo_stroke(cr);
+    freeCursor(cr, x, y);
   } else if (scene.cursor >= 0 && scene.cursor < n) {
-    cairo_set_source_rgb(cr, 1.0, 0.72, 0.05);
-    cairo_set_line_width(cr, 3);
-    cairo_new_path(cr);
-    circle(cr, mX[scene.cursor], mY[scene.cursor], 7);
-    cairo_stroke(cr);
+    trackCursor(cr, mX[scene.cursor], mY[scene.cursor]);
   }
 
   if (markA) drawFlag(cr, scene.flagA, mX[scene.markA], mY[scene.markA]);
