@@ -13,23 +13,6 @@ namespace {
 
 bool isNamed(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
-// A new point at the element's position, or null (and a warning) when the
-// element has no valid position.
-WayPoint* newPoint(mxml_node_t* element) {
-  double latitude, longitude;
-  if (!gpxtext::position(element, latitude, longitude)) {
-    const char* lat = mxmlElementGetAttr(element, "lat");
-    const char* lon = mxmlElementGetAttr(element, "lon");
-    sxLog(SX_WARN, "Left out a <%s> without a valid position (lat \"%s\", lon \"%s\")",
-          mxmlGetElement(element), lat ? lat : "", lon ? lon : "");
-    return nullptr;
-  }
-  auto* point = new WayPoint();
-  point->setLatitude(latitude);
-  point->setLongitude(longitude);
-  return point;
-}
-
 }  // namespace
 
 GpxStreamReader::GpxStreamReader() = default;
@@ -166,7 +149,7 @@ void GpxStreamReader::openCollector(Kind kind, mxml_node_t* node) {
       }
       const OpenSegment& segment = mSegments.back();
       TrackRecord& record = mTracks[segment.track];
-      collector.point = newPoint(node);
+      collector.point = gpxtext::newPoint(node);
       if (collector.point) {
         record.track->addWayPoint(collector.point);
         ++record.segmentPoints[segment.segment];
@@ -180,7 +163,7 @@ void GpxStreamReader::openCollector(Kind kind, mxml_node_t* node) {
       const int route = innermost(Kind::Route);
       if (route < 0) return;
       TrackRecord& record = mRoutes[mCollectors[route].record];
-      collector.point = newPoint(node);
+      collector.point = gpxtext::newPoint(node);
       if (collector.point) {
         record.track->addWayPoint(collector.point);
         ++record.points;
@@ -191,7 +174,7 @@ void GpxStreamReader::openCollector(Kind kind, mxml_node_t* node) {
       break;
     }
     case Kind::WayPoint: {
-      collector.point = newPoint(node);
+      collector.point = gpxtext::newPoint(node);
       if (!collector.point) {
         ++mDroppedPoints;
         break;  // its values go nowhere

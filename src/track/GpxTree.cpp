@@ -31,23 +31,6 @@ const char* childValue(mxml_node_t* element, const char* name) {
   return found && gpxtext::valueText(found, text) ? text.c_str() : nullptr;
 }
 
-// A new point at the element's position, or null (and a warning) when the
-// element has no valid position.
-WayPoint* newPoint(mxml_node_t* element) {
-  double latitude, longitude;
-  if (!gpxtext::position(element, latitude, longitude)) {
-    const char* lat = mxmlElementGetAttr(element, "lat");
-    const char* lon = mxmlElementGetAttr(element, "lon");
-    sxLog(SX_WARN, "Left out a <%s> without a valid position (lat \"%s\", lon \"%s\")",
-          mxmlGetElement(element), lat ? lat : "", lon ? lon : "");
-    return nullptr;
-  }
-  auto* point = new WayPoint();
-  point->setLatitude(latitude);
-  point->setLongitude(longitude);
-  return point;
-}
-
 void readElevation(WayPoint* point, mxml_node_t* element) {
   if (const char* ele = childValue(element, "ele")) {
     const double height = ParseXmlDouble(ele);
@@ -66,7 +49,7 @@ int AnalyzeTrackPoints(Track* track, mxml_node_t* segment) {
   int count = 0;
   for (mxml_node_t* trkpt = findBelow(segment, "trkpt"); trkpt;
        trkpt = findNext(trkpt, segment, "trkpt")) {
-    WayPoint* point = newPoint(trkpt);
+    WayPoint* point = gpxtext::newPoint(trkpt);
     if (!point) continue;
     readElevation(point, trkpt);
     gpxsensor::readSensorValues(*point, trkpt);
@@ -111,7 +94,7 @@ int AnalyzeTracks(Gpx* gpx, mxml_node_t* node) {
 int AnalyzeRoutePoints(Track* track, mxml_node_t* rte) {
   int count = 0;
   for (mxml_node_t* rtept = findBelow(rte, "rtept"); rtept; rtept = findNext(rtept, rte, "rtept")) {
-    WayPoint* point = newPoint(rtept);
+    WayPoint* point = gpxtext::newPoint(rtept);
     if (!point) continue;
     readElevation(point, rtept);
     gpxsensor::readSensorValues(*point, rtept);
@@ -140,7 +123,7 @@ int AnalyzeRoutes(Gpx* gpx, mxml_node_t* node) {
 
 int AnalyzeWaypoints(Gpx* gpx, mxml_node_t* node) {
   for (mxml_node_t* wpt = findBelow(node, "wpt"); wpt; wpt = findNext(wpt, node, "wpt")) {
-    WayPoint* point = newPoint(wpt);
+    WayPoint* point = gpxtext::newPoint(wpt);
     if (!point) continue;
     if (const char* name = childValue(wpt, "name")) {
       sxLog(SX_INFO, "Name: %s", name);

@@ -12,6 +12,8 @@
 
 #include "GpxSensorValues.h"
 
+class WayPoint;
+
 namespace gpxtext {
 
 // Elements whose first text child is a value (name, number, ele, ...).
@@ -112,5 +114,9 @@ inline bool position(mxml_node_t* element, double& latitude, double& longitude) 
 
 // A height text: a finite number, or no height at all.
 inline bool height(double parsed) { return std::isfinite(parsed); }
+
+// A new point at the element's position, or null (and a warning in the log)
+// when the element has no valid position.
+WayPoint* newPoint(mxml_node_t* element);
 
 }  // namespace gpxtext

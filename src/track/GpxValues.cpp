@@ -1,9 +1,28 @@
-// Numbers and times as they stand in GPX texts.
+// Numbers, times and positions as they stand in GPX texts.
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
 #include "GpxAnalyzer.h"
+#include "GpxValueText.h"
+#include "TrackReaderSupport.h"
+#include "WayPoint.h"
+#include "sorvexc.h"
+
+WayPoint* gpxtext::newPoint(mxml_node_t* element) {
+  double latitude, longitude;
+  if (!position(element, latitude, longitude)) {
+    const char* lat = mxmlElementGetAttr(element, "lat");
+    const char* lon = mxmlElementGetAttr(element, "lon");
+    sxLog(SX_WARN, "Left out a <%s> without a valid position (lat \"%s\", lon \"%s\")",
+          mxmlGetElement(element), lat ? lat : "", lon ? lon : "");
+    return nullptr;
+  }
+  auto* point = new WayPoint();
+  point->setLatitude(latitude);
+  point->setLongitude(longitude);
+  return point;
+}
 
 double ParseXmlDouble(const char* text) {
   if (!text) return 0;
@@ -15,16 +34,6 @@ double ParseXmlDouble(const char* text) {
 }
 
 namespace {
-
-// Days from 1970-01-01 to the given proleptic Gregorian date.
-int64_t daysFromCivil(int64_t year, unsigned month, unsigned day) {
-  year -= month <= 2;
-  const int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-  const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
-}
 
 bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -98,5 +107,6 @@ long ParseGpxTime(const char* text) {
   while (isBlank(*p)) ++p;
   if (*p != '\0') return -1;
 
-  return daysFromCivil(year, month, day) * 86400 + hour * 3600L + minute * 60L + second - offset;
+  return trackread::daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+         hour * 3600L + minute * 60L + second - offset;
 }

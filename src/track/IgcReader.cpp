@@ -34,15 +34,6 @@ bool altitude(std::string_view text, size_t from, long& value) {
   return digits(text, from, 5, value);
 }
 
-long daysFromCivil(long year, long month, long day) {
-  year -= month <= 2;
-  const long era = (year >= 0 ? year : year - 399) / 400;
-  const long yoe = year - era * 400;
-  const long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // "HFDTE190115" or "HFDTEDATE:190115,01" to days since 1970-01-01.
 bool headerDate(std::string_view line, long& days) {
   size_t at = 5;
@@ -54,7 +45,7 @@ bool headerDate(std::string_view line, long& days) {
   }
   // Flight recorders came after 1980; two-digit years below 80 are 20xx.
   year += year >= 80 ? 1900 : 2000;
-  days = daysFromCivil(year, month, day);
+  days = trackread::daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   return true;
 }
 

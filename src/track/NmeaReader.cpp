@@ -100,16 +100,6 @@ bool parseTimeOfDay(std::string_view text, long& seconds) {
   return true;
 }
 
-// Days since 1970-01-01 of a civil date.
-long daysFromCivil(int year, int month, int day) {
-  year -= month <= 2;
-  const long era = (year >= 0 ? year : year - 399) / 400;
-  const long yoe = year - era * 400;
-  const long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // "ddmmyy" to days since 1970-01-01; years 80..99 are 1980..1999.
 bool parseDate(std::string_view text, long& days) {
   int day, month, year;
@@ -119,7 +109,7 @@ bool parseDate(std::string_view text, long& days) {
   }
   if (day < 1 || day > 31 || month < 1 || month > 12) return false;
   year += year >= 80 ? 1900 : 2000;
-  days = daysFromCivil(year, month, day);
+  days = trackread::daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   return true;
 }
 

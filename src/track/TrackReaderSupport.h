@@ -14,6 +14,8 @@
 
 namespace trackread {
 
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+long daysFromCivil(long year, unsigned month, unsigned day);
 // "2019-05-01T08:15:30Z" for seconds since the Unix epoch (UTC).
 std::string isoTimeText(long second);
 // Sets both the second and its text on the point.
