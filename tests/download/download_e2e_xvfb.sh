@@ -9,24 +9,10 @@ set -euo pipefail
 bin=$1
 src=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pid=""
+source "$src/tests/common/e2e_xvfb_lib.sh"
 server=""
-cleanup() {
-  # TRELVANO_E2E_KEEP names a folder that receives the screenshots.
-  if [ -n "${TRELVANO_E2E_KEEP:-}" ]; then cp "$work"/*.png "$TRELVANO_E2E_KEEP"/ 2>/dev/null || true; fi
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- log" >&2
-  tail -30 "$work/run.log" >&2 || true
-  exit 1
-}
+stop_server() { [ -z "$server" ] || kill "$server" 2>/dev/null; }
+e2e_exit_hooks+=(stop_server)
 
 # The test map at 500 bytes a second: about 16 seconds for its 8 KB.
 mkdir -p "$work/requests"
@@ -42,37 +28,13 @@ port=$(head -1 "$work/port")
 export TRELVANO_OVERPASS_URL="http://127.0.0.1:$port/api/interpreter"
 
 cp "$src/data/test-track.gpx" "$work/walk.gpx"
-export SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-window_named() {
-  xwininfo -root -children 2>/dev/null | awk -v re="\"$1\":" '$0 ~ re {print $1; exit}'
-}
-start_program() {
-  "$bin" --log "$work/run.log" "$work/walk.gpx" &
-  pid=$!
-  wid=""
-  for _ in $(seq 150); do
-    wid=$(window_named "Trelvano [0-9][^\"]*")
-    [ -n "$wid" ] && break
-    sleep 0.2
-  done
-  [ -n "$wid" ] || fail "the main window did not appear"
-}
-# The track canvas (340,42 520x522 at the start size) as a PNG.
-shot() {
-  sleep 0.6
-  import -window "$wid" -crop 520x522+340+42 +repage "$work/$1.png"
-}
 # The status line at the bottom of the window.
 status_shot() {
   import -window "$wid" -crop 1100x22+0+698 +repage "$work/$1.png"
 }
-differ() {
-  compare -metric AE -fuzz 10% "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 || true
-}
 
-start_program
+start_program "$work/walk.gpx"
 sleep 1
 [ -e "$work/walk.osm.part" ] || fail "no download under way"
 [ -e "$work/walk.osm" ] && fail "the map arrived too early for the test"
@@ -107,7 +69,7 @@ pid=""
 
 # Once more without the map, cancelled with Escape.
 rm "$work/walk.osm"
-start_program
+start_program "$work/walk.gpx"
 sleep 1
 [ -e "$work/walk.osm.part" ] || fail "no second download under way"
 xdotool key --window "$wid" Escape

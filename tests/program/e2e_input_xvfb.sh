@@ -8,21 +8,7 @@
 set -euo pipefail
 bin=$1
 src=$2
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- log" >&2
-  tail -30 "$work/run.log" >&2 || true
-  if [ -n "${TRELVANO_E2E_KEEP:-}" ]; then cp "$work"/*.png "$TRELVANO_E2E_KEEP"/ 2>/dev/null || true; fi
-  exit 1
-}
+source "$src/tests/common/e2e_xvfb_lib.sh"
 
 # The test walk with a track without points after its two tracks (the
 # selector lists tracks, then routes, then way points).
@@ -30,38 +16,14 @@ sed 's|^</gpx>|  <trk><name>Empty</name><trkseg></trkseg></trk>\n</gpx>|' \
   "$src/data/test-track.gpx" >"$work/walk.gpx"
 grep -q "<name>Empty</name>" "$work/walk.gpx" || fail "could not add the empty track"
 cp "$src/data/test-map.osm" "$work/walk.osm"
-export SDL_VIDEODRIVER=x11
-# Mesa's GL driver leaves allocations the leak checker cannot attribute; the
-# headless tests check the program's own leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset LANGUAGE LC_ALL LC_MESSAGES
 export LANG=C
-"$bin" --log "$work/run.log" "$work/walk.gpx" &
-pid=$!
-
-window_named() {
-  xwininfo -root -children 2>/dev/null | awk -v re="\"$1\":" '$0 ~ re {print $1; exit}'
-}
-wid=""
-for _ in $(seq 150); do
-  wid=$(window_named "Trelvano [0-9][^\"]*")
-  [ -n "$wid" ] && break
-  sleep 0.2
-done
-[ -n "$wid" ] || fail "the main window did not appear"
+start_program "$work/walk.gpx"
 sleep 2
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended ($*)"; }
-# Parts of the window at the start size 1100x720: the track canvas and the
-# graph below it.
-shot() {  # name [geometry]
-  sleep 0.7
-  import -window "$wid" -crop "${2:-520x522+340+42}" +repage "$work/$1.png"
-}
+# The graph below the track canvas.
 graph() { shot "$1" 520x130+340+564; }
-differ() {
-  compare -metric AE -fuzz 10% "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 || true
-}
 click() {  # x y [button]
   xdotool mousemove --window "$wid" "$1" "$2" click "${3:-1}"
 }

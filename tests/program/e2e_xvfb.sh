@@ -7,56 +7,13 @@
 set -euo pipefail
 bin=$1
 src=$2
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- log" >&2
-  tail -30 "$work/run.log" >&2 || true
-  exit 1
-}
+source "$src/tests/common/e2e_xvfb_lib.sh"
 
 cp "$src/data/test-track.gpx" "$work/walk.gpx"
 cp "$src/data/test-map.osm" "$work/walk.osm"
-export SDL_VIDEODRIVER=x11
-# Mesa's GL driver, loaded and unloaded at run time, leaves allocations that
-# the leak checker cannot attribute (no module name to suppress); the
-# headless program tests check the program's own leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-"$bin" --log "$work/run.log" "$work/walk.gpx" &
-pid=$!
-
-# The id of the first top-level window whose quoted title matches the
-# regular expression, or nothing.
-window_named() {
-  xwininfo -root -children 2>/dev/null | awk -v re="\"$1\":" '$0 ~ re {print $1; exit}'
-}
-
-wid=""
-for _ in $(seq 150); do
-  wid=$(window_named "Trelvano [0-9][^\"]*")
-  [ -n "$wid" ] && break
-  sleep 0.2
-done
-[ -n "$wid" ] || fail "the main window did not appear"
+start_program "$work/walk.gpx"
 sleep 2  # a few frames
 
-# The track canvas (340,42 520x522 at the start size) as a PNG.
-shot() {
-  sleep 0.6
-  import -window "$wid" -crop 520x522+340+42 +repage "$work/$1.png"
-}
-# Number of pixels that differ between two shots (colours within 10 % count
-# as equal: the map may be blended at another sub-pixel offset).
-differ() {
-  compare -metric AE -fuzz 10% "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 || true
-}
 # A click, then the pointer goes where no tooltip shows (the status line).
 click() {  # x y [button]
   xdotool mousemove --window "$wid" "$1" "$2" click "${3:-1}"
