@@ -24,17 +24,7 @@ class EngineInputRouting : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     auto gpx = std::make_unique<Gpx>();
-    Track* walk = new Track();
-    walk->setTrackName("Walk");
-    for (int i = 0; i < 40; ++i) {
-      auto* point = new WayPoint();
-      point->setLatitude(47.0 + 0.001 * i);
-      point->setLongitude(11.0 + 0.0015 * i);
-      point->setElevation(500 + i);
-      point->setSecond(60L * i);
-      walk->addWayPoint(point);
-    }
-    gpx->addTrack(walk);
+    gpx->addTrack(apptest::makeWalk());
     // Enough entries that the track selector's list reaches down over the
     // canvas.
     for (int i = 1; i < 14; ++i) {

@@ -20,17 +20,7 @@ class EngineInput : public MainWindowTest {
     MainWindowTest::SetUp();
     auto gpx = std::make_unique<Gpx>();
     // 40 points going north-east, one minute apart; a second track.
-    Track* walk = new Track();
-    walk->setTrackName("Walk");
-    for (int i = 0; i < 40; ++i) {
-      auto* point = new WayPoint();
-      point->setLatitude(47.0 + 0.001 * i);
-      point->setLongitude(11.0 + 0.0015 * i);
-      point->setElevation(500 + i);
-      point->setSecond(60L * i);
-      walk->addWayPoint(point);
-    }
-    gpx->addTrack(walk);
+    gpx->addTrack(apptest::makeWalk());
     gpx->addTrack(makeTrack({{47.1, 11.1, 600, 0}, {47.2, 11.2, 610, 60}}, "Second"));
     ASSERT_TRUE(engine.adoptGpx(std::move(gpx), "/tracks/walk.gpx"));
   }

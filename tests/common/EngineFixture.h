@@ -34,6 +34,22 @@ inline Track* makeTrack(std::initializer_list<P> points, const char* name = "Tes
   return track;
 }
 
+// "Walk": `count` points going north-east, one minute apart, rising a metre
+// a point from 500 m.
+inline Track* makeWalk(int count = 40) {
+  auto* track = new Track();
+  track->setTrackName("Walk");
+  for (int i = 0; i < count; ++i) {
+    auto* point = new WayPoint();
+    point->setLatitude(47.0 + 0.001 * i);
+    point->setLongitude(11.0 + 0.0015 * i);
+    point->setElevation(500 + i);
+    point->setSecond(60L * i);
+    track->addWayPoint(point);
+  }
+  return track;
+}
+
 // Registers the source tree's font before the engine's base opens it.
 struct EngineFont {
   EngineFont() { guitest::useSourceTreeFont(); }
