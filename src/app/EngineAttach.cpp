@@ -123,8 +123,8 @@ void TrelvanoEngine::attach(AppWindow* window, bool fullscreen) {
   logo->loadPNG(window->renderer, imagePath("logo.png"));
   mInfoTree = root->addChild(new GuiTreeListCtrl(root, -1, 10, 102, 320, 592, kLightGrey,
                                                  GuiDefaultFont));
-  mInfoTree->addColumn(_("Parameter"), 120);
-  mInfoTree->addColumn(_("Value"), 196);
+  mInfoTree->addColumn(_("Parameter"), 160);
+  mInfoTree->addColumn(_("Value"), 156);
 
   // Right column: cursor.
   make.label(870, 52, 62, 24, _("Cursor"));

@@ -15,7 +15,9 @@ GuiFileDialog::Filter named(const std::string& name, std::vector<std::string> ex
 
 std::vector<GuiFileDialog::Filter> trackOpenFilters() {
   std::vector<GuiFileDialog::Filter> filters;
-  filters.push_back(named(_("All track files"), trackFileExtensions()));
+  // Named only: its dozen patterns would not fit the box; each format's
+  // own entry below lists its patterns.
+  filters.push_back(GuiFileDialog::Filter{_("All track files"), trackFileExtensions()});
   // The formats a track is read from; an OSM file opens as a map.
   const TrackFileFormat formats[] = {TrackFileFormat::Gpx, TrackFileFormat::Tcx,
                                      TrackFileFormat::Fit, TrackFileFormat::Kml,

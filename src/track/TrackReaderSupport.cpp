@@ -22,7 +22,7 @@ std::string isoTimeText(long second) {
   const time_t t = static_cast<time_t>(second);
   std::tm fields{};
   if (!gmtime_r(&t, &fields)) return std::string();
-  char text[32];
+  char text[80];  // room for any int in every field
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", fields.tm_year + 1900,
                 fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
   return text;

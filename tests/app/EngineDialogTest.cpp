@@ -104,7 +104,7 @@ TEST_F(EngineDialog, OpenGpxOffersAllTrackFilesThenOneFilterPerFormat) {
                                                 TrackFileFormat::Igc,     TrackFileFormat::GeoJson,
                                                 TrackFileFormat::Nmea};
   ASSERT_EQ(choices.size(), formats.size() + 2);
-  EXPECT_EQ(choices.front().label.rfind("All track files (*.gpx, *.tcx, ", 0), 0u) << choices.front().label;
+  EXPECT_EQ(choices.front().label, "All track files") << "too long with its patterns for the box";
   EXPECT_EQ(choices.front().extensions, trackFileExtensions());
   std::vector<std::string> perFormat;
   for (size_t i = 0; i < formats.size(); ++i) {

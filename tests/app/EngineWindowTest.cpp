@@ -85,8 +85,8 @@ TEST_F(MainWindowTest, ControlsCarryLabelsTooltipsImagesAndTiming) {
   EXPECT_EQ(engine.mCursorMode->getSelectedLabel(), "Waypoint");
   EXPECT_EQ(engine.mAngleXInput->getText(), "0");
   ASSERT_EQ(engine.mInfoTree->columns.size(), 2u);
-  EXPECT_EQ(engine.mInfoTree->getColumn(0)->width, 120);
-  EXPECT_EQ(engine.mInfoTree->getColumn(1)->width, 196);
+  EXPECT_EQ(engine.mInfoTree->getColumn(0)->width, 160);
+  EXPECT_EQ(engine.mInfoTree->getColumn(1)->width, 156);
   EXPECT_TRUE(engine.mShowMap->pressed);
   EXPECT_TRUE(engine.mShowMapEnabled);
 
