@@ -11,42 +11,7 @@ bool hasSensor(const WayPoint& point, StatisticMode mode) {
   return mode == StatisticMode::HeartRate ? point.hasHeartRate() : point.hasCadence();
 }
 
-double sensor(const WayPoint& point, StatisticMode mode) {
-  return mode == StatisticMode::HeartRate ? point.getHeartRate() : point.getCadence();
-}
-
 }  // namespace
-
-void fillGraphValues(const Track& track, StatisticMode mode, std::vector<double>& values) {
-  const long n = track.getWayPointCount();
-  values.resize(n);
-  switch (mode) {
-    case StatisticMode::Speed:
-      for (long i = 0; i < n; ++i) values[i] = TrackRenderer::speedAt(track, i);
-      return;
-    case StatisticMode::HeartRate:
-    case StatisticMode::Cadence: {
-      double last = 0;
-      for (long i = 0; i < n; ++i) {
-        const WayPoint& point = *track.getWayPoint(i);
-        if (hasSensor(point, mode)) {
-          last = sensor(point, mode);
-          break;
-        }
-      }
-      for (long i = 0; i < n; ++i) {
-        const WayPoint& point = *track.getWayPoint(i);
-        if (hasSensor(point, mode)) last = sensor(point, mode);
-        values[i] = last;
-      }
-      return;
-    }
-    case StatisticMode::Height:
-    case StatisticMode::HeightAndSpeed:
-      for (long i = 0; i < n; ++i) values[i] = track.getWayPoint(i)->getElevation();
-      return;
-  }
-}
 
 std::string formatGraphValue(double value, StatisticMode mode) {
   char text[64];

@@ -48,20 +48,12 @@ TEST(GraphModes, HeartRateAndCadenceDrawLikeTheHeight) {
   EXPECT_TRUE(trackOffersGraph(track, StatisticMode::HeartRate));
   EXPECT_TRUE(trackOffersGraph(track, StatisticMode::Cadence));
 
-  std::vector<double> values;
-  fillGraphValues(track, StatisticMode::HeartRate, values);
-  ASSERT_EQ(values.size(), 41u);
-  EXPECT_EQ(values[20], 128) << "a gap keeps the last value before it";
-  fillGraphValues(track, StatisticMode::Cadence, values);
-  EXPECT_EQ(values[0], 80) << "before the first value: the first value";
-  EXPECT_EQ(values[40], 83);
-
   Canvas canvas(200, 100);
   TrackRenderer renderer;
   renderer.drawStatisticsCanvas(canvas.cr, 200, 100, track, StatisticMode::HeartRate, 20);
   canvas.save(::testing::TempDir() + "graph-heart-rate.png");
   EXPECT_EQ(renderer.lastGraphLabels().maximumText, "Max: 180 bpm");
-  EXPECT_EQ(renderer.lastGraphLabels().cursorText, "128 bpm");
+  EXPECT_EQ(renderer.lastGraphLabels().cursorText, "128 bpm") << "a gap keeps the last value before it";
   const int left = curveTop(canvas, 14, 100), right = curveTop(canvas, 186, 100);
   EXPECT_NEAR(left, 88, 3) << "the lowest heart rate lies at the bottom";
   EXPECT_NEAR(right, 12, 3) << "the highest at the top";
@@ -70,6 +62,11 @@ TEST(GraphModes, HeartRateAndCadenceDrawLikeTheHeight) {
 
   renderer.drawStatisticsCanvas(canvas.cr, 200, 100, track, StatisticMode::Cadence, -1);
   EXPECT_EQ(renderer.lastGraphLabels().maximumText, "Max: 83 rpm");
+  renderer.drawStatisticsCanvas(canvas.cr, 200, 100, track, StatisticMode::Cadence, 0);
+  EXPECT_EQ(renderer.lastGraphLabels().cursorText, "80 rpm")
+      << "before the first value: the first value";
+  renderer.drawStatisticsCanvas(canvas.cr, 200, 100, track, StatisticMode::Cadence, 40);
+  EXPECT_EQ(renderer.lastGraphLabels().cursorText, "83 rpm") << "after the last: the last";
 }
 
 TEST(GraphModes, OfferedOnlyWithValues) {
