@@ -37,17 +37,24 @@ window_named() {
   xwininfo -root -children 2>/dev/null | awk -v re="\"$1\":" '$0 ~ re {print $1; exit}'
 }
 
+# Waits up to TRIES fifths of a second for a window whose title matches the
+# regular expression and prints its id (nothing when none came).
+wait_for_window() {  # title-re tries
+  local id=""
+  for _ in $(seq "$2"); do
+    id=$(window_named "$1")
+    [ -n "$id" ] && break
+    sleep 0.2
+  done
+  echo "$id"
+}
+
 # Starts the program with the arguments (its log in $work/run.log) and
 # waits for its main window: sets `pid` and `wid`.
 start_program() {
   "$bin" --log "$work/run.log" "$@" &
   pid=$!
-  wid=""
-  for _ in $(seq 150); do
-    wid=$(window_named "Trelvano [0-9][^\"]*")
-    [ -n "$wid" ] && break
-    sleep 0.2
-  done
+  wid=$(wait_for_window "Trelvano [0-9][^\"]*" 150)
   [ -n "$wid" ] || fail "the main window did not appear"
 }
 

@@ -207,6 +207,19 @@ class FileDialogTest : public ::testing::Test {
     if (name.empty()) send(key(dialogId, SDLK_DELETE));
   }
 
+  // The dialog drawn as a frame draws it, read back; saved as NAME in
+  // TRELVANO_SCREENSHOT_DIR when that is set.
+  PixelProbe rendered(const std::string& name) {
+    AppWindow* window = engine.windows.at(dialogId);
+    dialog->update(SDL_GetTicks());
+    dialog->render(window->renderer);
+    PixelProbe probe(window->renderer);
+    if (const char* dir = std::getenv("TRELVANO_SCREENSHOT_DIR")) {
+      EXPECT_TRUE(probe.savePng(std::string(dir) + "/" + name));
+    }
+    return probe;
+  }
+
   // Picks a drive item in the combo's drop-down with two clicks.
   void pickDrive(const std::string& label) { pickFrom(dialog->driveCombo, label); }
 
@@ -725,14 +738,8 @@ TEST_F(FilterChoiceTest, DrawsTheChosenFilterInItsBox) {
   openWithChoices(tree.root());
   pickFilter("Maps (*.osm, *.xml)");
   typeName("map.osm");
-  AppWindow* window = engine.windows.at(dialogId);
-  dialog->update(SDL_GetTicks());
-  dialog->render(window->renderer);
-  PixelProbe p(window->renderer);
+  const PixelProbe p = rendered("gui-file-dialog-filter.png");
   ASSERT_TRUE(p.ok());
-  if (const char* dir = std::getenv("TRELVANO_SCREENSHOT_DIR")) {
-    EXPECT_TRUE(p.savePng(std::string(dir) + "/gui-file-dialog-filter.png"));
-  }
   // Dark letters in the box left of its arrow, and in the name field, but
   // none in the gap between them.
   auto darkIn = [&](int x0, int x1, int y0, int y1) {
@@ -989,14 +996,8 @@ TEST_F(FileDialogTest, DrawsTheListingTheSelectionAndARedWarning) {
   typeName("nothing.gpx");
   clickButton(dialog->acceptButton);
   ASSERT_EQ(dialog->getWarningText(), "File not found.");
-  AppWindow* window = engine.windows.at(dialogId);
-  dialog->update(SDL_GetTicks());
-  dialog->render(window->renderer);
-  PixelProbe p(window->renderer);
+  const PixelProbe p = rendered("gui-file-dialog.png");
   ASSERT_TRUE(p.ok());
-  if (const char* dir = std::getenv("TRELVANO_SCREENSHOT_DIR")) {
-    EXPECT_TRUE(p.savePng(std::string(dir) + "/gui-file-dialog.png"));
-  }
 
   // The selected row in the list's selection colour.
   GuiListCtrl* list = dialog->fileList;

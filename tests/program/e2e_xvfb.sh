@@ -48,12 +48,7 @@ shot wheeled
 xdotool key --window "$wid" Escape
 
 click 53 21  # Open GPX
-dialog=""
-for _ in $(seq 50); do
-  dialog=$(window_named "Open GPX")
-  [ -n "$dialog" ] && break
-  sleep 0.2
-done
+dialog=$(wait_for_window "Open GPX" 50)
 [ -n "$dialog" ] || fail "the open dialog did not appear"
 sleep 1
 import -window "$dialog" "$work/dialog.png"
