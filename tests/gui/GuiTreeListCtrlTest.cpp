@@ -337,7 +337,9 @@ TEST_F(TreeListTest, RowsOfAddedItemsFollowTheTreeInAnyOrder) {
     tree->addItem(parent, i, {"item " + std::to_string(i)});
     if (i % 37 == 5) tree->setExpanded(int(next(unsigned(i + 1))), false, false);
     if (i % 53 == 7) tree->setExpanded(int(next(unsigned(i + 1))), true, false);
-    if (i % 3 == 0) ASSERT_EQ(tree->visibleRows(), expectedRows()) << "after item " << i;
+    if (i % 3 == 0) {
+      ASSERT_EQ(tree->visibleRows(), expectedRows()) << "after item " << i;
+    }
     ASSERT_EQ(tree->contentHeight(), int(expectedRows().size()) * tree->itemHeight) << "after item " << i;
   }
   EXPECT_EQ(tree->visibleRows(), expectedRows());

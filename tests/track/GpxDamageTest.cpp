@@ -112,7 +112,9 @@ TEST(GpxDamage, CutOffFileKeepsTheCompletePoints) {
     EXPECT_EQ(track->getWayPoint(1)->getSecond(), track->getWayPoint(0)->getSecond() + 1);
     // Cut inside the closing tags nothing is lost, and Mini-XML may
     // accept what is left as it stands.
-    if (cut < whole.find("</trkseg>")) EXPECT_TRUE(report.repaired);
+    if (cut < whole.find("</trkseg>")) {
+      EXPECT_TRUE(report.repaired);
+    }
   }
 }
 
