@@ -49,12 +49,14 @@ void TopSpeed::addToWindow(const Step& step) {
   mWindow[mWindowEnd++ & (kWindowRing - 1)] = step;
   mWindowSeconds += step.seconds;
   mWindowMetres += step.metres;
-  while (mWindowEnd - mWindowFirst > 1) {
+  while (mWindowEnd - mWindowFirst > kTopSpeedSteps) {
     const Step& first = mWindow[mWindowFirst & (kWindowRing - 1)];
     if (mWindowSeconds - first.seconds < kTopSpeedWindow) break;
     mWindowSeconds -= first.seconds;
     mWindowMetres -= first.metres;
     ++mWindowFirst;
   }
-  if (mWindowSeconds >= kTopSpeedWindow) mBest = std::max(mBest, mWindowMetres / mWindowSeconds * 3.6);
+  if (mWindowSeconds >= kTopSpeedWindow && mWindowEnd - mWindowFirst >= kTopSpeedSteps) {
+    mBest = std::max(mBest, mWindowMetres / mWindowSeconds * 3.6);
+  }
 }

@@ -5,8 +5,9 @@
 // kNeighbours neighbours on either side plus kGlitchMargin km/h is left out:
 // a point far off the track, a time stamp out of step, or a few steps a
 // receiver made up while it had no fix. The top speed is then the
-// fastest stretch of at least kTopSpeedWindow seconds of the steps left, or
-// the average of them all when the recording is shorter than that.
+// fastest stretch of at least kTopSpeedWindow seconds and kTopSpeedSteps
+// steps of the steps left (one or two quick steps among slow ones are no
+// top speed), or the average of them all when the recording is shorter.
 #pragma once
 
 #include <optional>
@@ -14,6 +15,7 @@
 class TopSpeed {
  public:
   static constexpr double kTopSpeedWindow = 5.0;  // seconds
+  static constexpr long kTopSpeedSteps = 3;
   static constexpr double kGlitchFactor = 2.0;
   static constexpr double kGlitchMargin = 20.0;  // km/h
   static constexpr long kNeighbours = 8;
@@ -40,9 +42,11 @@ class TopSpeed {
   Step mSteps[kRing] = {};
   long mAdded = 0, mDecided = 0;
   // The kept steps of the current stretch, a ring: with at least a second
-  // a step, fewer than kTopSpeedWindow + 2 of them are ever in it.
+  // a step, no more than kTopSpeedSteps or kTopSpeedWindow of them, and one
+  // more, are ever in it.
   static constexpr long kWindowRing = 8;
-  static_assert(kWindowRing >= kTopSpeedWindow + 2, "the window ring holds a stretch");
+  static_assert(kWindowRing >= kTopSpeedWindow + 2 && kWindowRing > kTopSpeedSteps + 1,
+                "the window ring holds a stretch");
   Step mWindow[kWindowRing] = {};
   long mWindowFirst = 0, mWindowEnd = 0;  // steps in the ring, counted from the start
   double mWindowSeconds = 0, mWindowMetres = 0, mBest = -1;

@@ -181,6 +181,18 @@ TEST(TrackSummaryTopSpeed, StepsMadeUpWithoutAFixDoNotSetIt) {
   EXPECT_GT(*s.maxSpeed, 9);
 }
 
+TEST(TrackSummaryTopSpeed, OneOrTwoQuickStepsAmongSlowOnesAreNoTopSpeed) {
+  // A hike recorded every 12 s at 5 km/h; two short steps of 4 s at 28 and
+  // 10 km/h (a jump of the fix that passes the neighbour test). Alone they
+  // make 19 km/h over 8 s; a top speed needs three steps.
+  TrackBuilder builder;
+  builder.start().travel(600, 5, 12).travel(4, 28, 4).travel(4, 10, 4).travel(600, 5, 12);
+  const TrackSummary s = summarizeTrack(builder.track());
+  ASSERT_TRUE(s.maxSpeed);
+  EXPECT_LT(*s.maxSpeed, 13);
+  EXPECT_GT(*s.maxSpeed, 4.9);
+}
+
 TEST(TrackSummaryTopSpeed, RealSpeedsAndAccelerationStay) {
   // From standing to 100 km/h in ten steps, then a minute at 100 km/h and a
   // short burst at 140 km/h: nothing of it is a glitch.
