@@ -26,12 +26,13 @@ void MovingTime::countSteps(bool complete) {
     mA = a;
 
     // Moving when the progress over the window's seconds reaches kStopSpeed
-    // (compared as metres against seconds: no division in the hot loop).
+    // (compared as distances: no division, root or arc sine in the hot loop).
     const double metres = at(k).along - at(k - 1).along;
     const long span = at(b).second - at(a).second;
-    const bool movingStep = span > 0 ? sphereMetres(at(a).position, at(b).position) * 3.6 >=
-                                           kStopSpeed * static_cast<double>(span)
-                                     : metres * 3.6 >= kStopSpeed * static_cast<double>(dt);
+    const bool movingStep =
+        span > 0 ? sphereAtLeast(at(a).position, at(b).position,
+                                 kStopSpeed / 3.6 * static_cast<double>(span))
+                 : metres * 3.6 >= kStopSpeed * static_cast<double>(dt);
     if (movingStep) {
       mSeconds += static_cast<double>(dt);
       mMetres += metres;

@@ -33,18 +33,33 @@ inline double smallAsin(double y) {
 }
 }  // namespace spheredistance
 
+// The haversine of half the central angle between two positions squared:
+// the distance is kEarthDiameter * asin(sqrt(h)).
+inline double sphereHaversine(const SpherePoint& a, const SpherePoint& b) {
+  using namespace spheredistance;
+  const double halfLat = (b.lat - a.lat) / 2, halfLon = (b.lon - a.lon) / 2;
+  const bool small = std::fabs(halfLat) < 1e-3 && std::fabs(halfLon) < 1e-3;
+  const double s1 = small ? smallSin(halfLat) : std::sin(halfLat);
+  const double s2 = small ? smallSin(halfLon) : std::sin(halfLon);
+  return std::clamp(s1 * s1 + a.cosLat * b.cosLat * s2 * s2, 0.0, 1.0);
+}
+
+// Whether two positions lie at least `metres` apart: the distance compared
+// without its root and arc sine.
+inline bool sphereAtLeast(const SpherePoint& a, const SpherePoint& b, double metres) {
+  using namespace spheredistance;
+  const double angle = metres / kEarthDiameter;
+  if (angle <= 0) return true;
+  if (angle >= 1.5707963267948966) return false;  // farther than half way round
+  const double s = angle < 1e-3 ? smallSin(angle) : std::sin(angle);
+  return sphereHaversine(a, b) >= s * s;
+}
+
 // Metres between two positions; heights are not used. Steps between
 // neighbouring points are short: they take the series instead of the
 // library's sine and arc sine, which halves the time of a track's analysis.
 inline double sphereMetres(const SpherePoint& a, const SpherePoint& b) {
   using namespace spheredistance;
-  const double halfLat = (b.lat - a.lat) / 2, halfLon = (b.lon - a.lon) / 2;
-  if (std::fabs(halfLat) < 1e-3 && std::fabs(halfLon) < 1e-3) {
-    const double s1 = smallSin(halfLat), s2 = smallSin(halfLon);
-    const double root = std::sqrt(s1 * s1 + a.cosLat * b.cosLat * s2 * s2);
-    if (root < 1e-3) return kEarthDiameter * smallAsin(root);
-  }
-  const double s1 = std::sin(halfLat), s2 = std::sin(halfLon);
-  const double h = std::clamp(s1 * s1 + a.cosLat * b.cosLat * s2 * s2, 0.0, 1.0);
-  return kEarthDiameter * std::asin(std::sqrt(h));
+  const double root = std::sqrt(sphereHaversine(a, b));
+  return kEarthDiameter * (root < 1e-3 ? smallAsin(root) : std::asin(root));
 }

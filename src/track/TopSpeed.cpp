@@ -26,9 +26,14 @@ void TopSpeed::decide(long j, long last) {
   mDecided = j + 1;
   const long from = std::max(0L, j - kNeighbours), to = std::min(last, j + kNeighbours);
   auto glitch = [&step](double reference) { return step.speed > kGlitchFactor * reference + kGlitchMargin; };
-  // Most steps are no faster than twice the slowest around them allows
-  // (the step itself may count among them: as the slowest it is no glitch);
-  // only the others need the median.
+  // A step no faster than the margin is never a glitch; most others are no
+  // faster than twice the slowest around them allows (the step itself may
+  // count among them: as the slowest it is no glitch); only the rest need
+  // the median.
+  if (step.speed <= kGlitchMargin) {
+    addToWindow(step);
+    return;
+  }
   double slowest = std::numeric_limits<double>::infinity();
   for (long o = from; o <= to; ++o) slowest = std::min(slowest, mSteps[o & (kRing - 1)].speed);
   if (to > from && glitch(slowest)) {
