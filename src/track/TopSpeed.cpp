@@ -54,14 +54,15 @@ void TopSpeed::addToWindow(const Step& step) {
   mWindow[mWindowEnd++ & (kWindowRing - 1)] = step;
   mWindowSeconds += step.seconds;
   mWindowMetres += step.metres;
-  while (mWindowEnd - mWindowFirst > kTopSpeedSteps) {
+  // The shortest stretch that ends with this step.
+  while (mWindowEnd - mWindowFirst > 1) {
     const Step& first = mWindow[mWindowFirst & (kWindowRing - 1)];
-    if (mWindowSeconds - first.seconds < kTopSpeedWindow) break;
+    if (!isStretch(mWindowEnd - mWindowFirst - 1, mWindowSeconds - first.seconds)) break;
     mWindowSeconds -= first.seconds;
     mWindowMetres -= first.metres;
     ++mWindowFirst;
   }
-  if (mWindowSeconds >= kTopSpeedWindow && mWindowEnd - mWindowFirst >= kTopSpeedSteps) {
+  if (isStretch(mWindowEnd - mWindowFirst, mWindowSeconds)) {
     mBest = std::max(mBest, mWindowMetres / mWindowSeconds * 3.6);
   }
 }
