@@ -145,73 +145,79 @@ INSTANTIATE_TEST_SUITE_P(Recordings, MovingTimeTest,
 
 // --- Top speed ---------------------------------------------------------------
 
-TEST(TrackSummaryTopSpeed, OnePointFarOffDoesNotSetIt) {
+// A recording and the range its top speed must lie in.
+struct TopSpeedCase {
+  const char* name;
+  void (*record)(TrackBuilder& builder);
+  double low, high;  // km/h
+};
+
+class TopSpeedTest : public ::testing::TestWithParam<TopSpeedCase> {};
+
+TEST_P(TopSpeedTest, LiesInItsRange) {
   TrackBuilder builder;
-  builder.start().travel(600, 20);
-  WayPoint* off = builder.track().getWayPoint(300);
-  off->setLongitude(off->getLongitude() + 500 / (synthetic::kMetresPerDegree * std::cos(50 * 3.14159265 / 180)));
+  GetParam().record(builder);
   const TrackSummary s = summarizeTrack(builder.track());
   ASSERT_TRUE(s.maxSpeed);
-  EXPECT_LT(*s.maxSpeed, 25);
-  EXPECT_GT(*s.maxSpeed, 19);
+  EXPECT_GE(*s.maxSpeed, GetParam().low);
+  EXPECT_LE(*s.maxSpeed, GetParam().high);
 }
 
-TEST(TrackSummaryTopSpeed, ATimeGlitchDoesNotSetIt) {
-  // Points every 5 s; one point carries a time 4 s too early, so the step to
-  // it seems five times as fast.
-  TrackBuilder builder;
-  builder.start().travel(600, 30, 5);
-  WayPoint* glitch = builder.track().getWayPoint(60);
-  glitch->setSecond(glitch->getSecond() - 4);
-  const TrackSummary s = summarizeTrack(builder.track());
-  ASSERT_TRUE(s.maxSpeed);
-  EXPECT_LT(*s.maxSpeed, 35);
-}
-
-TEST(TrackSummaryTopSpeed, StepsMadeUpWithoutAFixDoNotSetIt) {
-  // A run at 10 km/h. The receiver loses its fix and carries on at 50 km/h
-  // for four seconds, pauses, adds one more such step, then jumps back to
-  // where the runner is: consistent with each other, these steps are still
-  // no running speed.
-  TrackBuilder builder;
-  builder.start().travel(300, 10).travel(4, 50).gap(140, 14).travel(1, 50).gap(1, -70).travel(300, 10);
-  const TrackSummary s = summarizeTrack(builder.track());
-  ASSERT_TRUE(s.maxSpeed);
-  EXPECT_LT(*s.maxSpeed, 15);
-  EXPECT_GT(*s.maxSpeed, 9);
-}
-
-TEST(TrackSummaryTopSpeed, OneOrTwoQuickStepsAmongSlowOnesAreNoTopSpeed) {
-  // A hike recorded every 12 s at 5 km/h; two short steps of 4 s at 28 and
-  // 10 km/h (a jump of the fix that passes the neighbour test). Alone they
-  // make 19 km/h over 8 s; a top speed needs three steps.
-  TrackBuilder builder;
-  builder.start().travel(600, 5, 12).travel(4, 28, 4).travel(4, 10, 4).travel(600, 5, 12);
-  const TrackSummary s = summarizeTrack(builder.track());
-  ASSERT_TRUE(s.maxSpeed);
-  EXPECT_LT(*s.maxSpeed, 13);
-  EXPECT_GT(*s.maxSpeed, 4.9);
-}
-
-TEST(TrackSummaryTopSpeed, RealSpeedsAndAccelerationStay) {
-  // From standing to 100 km/h in ten steps, then a minute at 100 km/h and a
-  // short burst at 140 km/h: nothing of it is a glitch.
-  TrackBuilder builder;
-  builder.start().stand(10);
-  for (int i = 1; i <= 10; ++i) builder.travel(1, 10.0 * i);
-  builder.travel(60, 100).travel(8, 140).travel(60, 100);
-  const TrackSummary s = summarizeTrack(builder.track());
-  ASSERT_TRUE(s.maxSpeed);
-  EXPECT_NEAR(*s.maxSpeed, 140, 1);
-}
-
-TEST(TrackSummaryTopSpeed, SparseRecordingUsesItsSteps) {
-  TrackBuilder builder;
-  builder.start().travel(600, 12, 60).travel(600, 24, 60);
-  const TrackSummary s = summarizeTrack(builder.track());
-  ASSERT_TRUE(s.maxSpeed);
-  EXPECT_NEAR(*s.maxSpeed, 24, 0.1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, TopSpeedTest,
+    ::testing::Values(
+        // A 20 km/h ride with one point 500 m to the side.
+        TopSpeedCase{"OnePointFarOff",
+                     [](TrackBuilder& b) {
+                       b.start().travel(600, 20);
+                       WayPoint* off = b.track().getWayPoint(300);
+                       off->setLongitude(off->getLongitude() +
+                                         500 / (synthetic::kMetresPerDegree *
+                                                std::cos(50 * 3.14159265 / 180)));
+                     },
+                     19, 25},
+        // Points every 5 s at 30 km/h; one point carries a time 4 s too
+        // early, so the step to it seems five times as fast.
+        TopSpeedCase{"ATimeGlitch",
+                     [](TrackBuilder& b) {
+                       b.start().travel(600, 30, 5);
+                       WayPoint* glitch = b.track().getWayPoint(60);
+                       glitch->setSecond(glitch->getSecond() - 4);
+                     },
+                     29, 35},
+        // A run at 10 km/h. The receiver loses its fix and carries on at
+        // 50 km/h for four seconds, pauses, adds one more such step, then
+        // jumps back to where the runner is: consistent with each other,
+        // these steps are still no running speed.
+        TopSpeedCase{"StepsMadeUpWithoutAFix",
+                     [](TrackBuilder& b) {
+                       b.start().travel(300, 10).travel(4, 50).gap(140, 14).travel(1, 50);
+                       b.gap(1, -70).travel(300, 10);
+                     },
+                     9, 15},
+        // A hike recorded every 12 s at 5 km/h; two short steps of 4 s at 28
+        // and 10 km/h (a jump of the fix that passes the neighbour test).
+        // Alone they make 19 km/h over 8 s; a top speed needs three steps.
+        TopSpeedCase{"OneOrTwoQuickStepsAmongSlowOnes",
+                     [](TrackBuilder& b) {
+                       b.start().travel(600, 5, 12).travel(4, 28, 4).travel(4, 10, 4);
+                       b.travel(600, 5, 12);
+                     },
+                     4.9, 13},
+        // From standing to 100 km/h in ten steps, then a minute at 100 km/h
+        // and a short burst at 140 km/h: nothing of it is a glitch.
+        TopSpeedCase{"RealSpeedsAndAcceleration",
+                     [](TrackBuilder& b) {
+                       b.start().stand(10);
+                       for (int i = 1; i <= 10; ++i) b.travel(1, 10.0 * i);
+                       b.travel(60, 100).travel(8, 140).travel(60, 100);
+                     },
+                     139, 141},
+        // A point a minute: the long steps count alone.
+        TopSpeedCase{"SparseRecording",
+                     [](TrackBuilder& b) { b.start().travel(600, 12, 60).travel(600, 24, 60); },
+                     23.9, 24.1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Times, sensors, sections ----------------------------------------------------
 
