@@ -23,17 +23,10 @@
 #include "Track.h"
 #include "sorvexc.h"
 
+using bench::exists;
+using bench::fileMiB;
+
 namespace {
-
-bool exists(const std::string& path) {
-  struct stat info{};
-  return stat(path.c_str(), &info) == 0;
-}
-
-double fileMiB(const std::string& path) {
-  struct stat info{};
-  return stat(path.c_str(), &info) == 0 ? info.st_size / (1024.0 * 1024.0) : 0;
-}
 
 int importOnly(const char* file) {
   sxSetDebugFilter(SX_ERROR);

@@ -1,9 +1,10 @@
 // Runs a command as a child process and reads its wall time and peak
 // memory (maximum resident set size), for benchmarks that compare whole
-// programs.
+// programs; and the files they read.
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,17 @@
 #include <vector>
 
 namespace bench {
+
+inline bool exists(const std::string& path) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0;
+}
+
+// The size of a file in MiB (0 when it is missing).
+inline double fileMiB(const std::string& path) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0 ? info.st_size / (1024.0 * 1024.0) : 0;
+}
 
 struct ProcessRun {
   bool ok = false;

@@ -14,18 +14,9 @@
 #include "Track.h"
 #include "WayPoint.h"
 
-namespace {
+using download_test::makeTrack;
 
-std::unique_ptr<Track> makeTrack(const std::vector<std::pair<double, double>>& points) {
-  auto track = std::make_unique<Track>();
-  for (const auto& [lat, lon] : points) {
-    auto* point = new WayPoint;
-    point->setLatitude(lat);
-    point->setLongitude(lon);
-    track->addWayPoint(point);
-  }
-  return track;
-}
+namespace {
 
 // Metres per degree of latitude.
 constexpr double kDegree = 6371008.8 * 3.14159265358979323846 / 180.0;

@@ -26,6 +26,8 @@
 #include "Track.h"
 #include "WayPoint.h"
 
+using download_test::makeTrack;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,17 +46,6 @@ class CurlEnvironment : public ::testing::Environment {
   void TearDown() override { curl_global_cleanup(); }
 };
 const auto* const kCurlEnvironment = ::testing::AddGlobalTestEnvironment(new CurlEnvironment);
-
-std::unique_ptr<Track> makeTrack(const std::vector<std::pair<double, double>>& points) {
-  auto track = std::make_unique<Track>();
-  for (const auto& [lat, lon] : points) {
-    auto* point = new WayPoint;
-    point->setLatitude(lat);
-    point->setLongitude(lon);
-    track->addWayPoint(point);
-  }
-  return track;
-}
 
 std::string join(const std::vector<std::string>& lines) {
   std::string all;

@@ -22,20 +22,10 @@
 
 namespace {
 
+using download_test::makeTrack;
 using download_test::expectedQuery;
 using download_test::percentDecode;
 using download_test::ScopedEnv;
-
-std::unique_ptr<Track> makeTrack(const std::vector<std::pair<double, double>>& points) {
-  auto track = std::make_unique<Track>();
-  for (const auto& [lat, lon] : points) {
-    auto* point = new WayPoint;
-    point->setLatitude(lat);
-    point->setLongitude(lon);
-    track->addWayPoint(point);
-  }
-  return track;
-}
 
 std::string describe(const MapBox& box) {
   std::ostringstream text;
