@@ -11,6 +11,7 @@
 #include "MapRenderer.h"
 #include "OsmMapReader.h"
 #include "SharedTestData.h"
+#include "TestViews.h"
 
 using testing_cairo::Canvas;
 using testing_cairo::describe;
@@ -19,17 +20,7 @@ using testing_cairo::near;
 namespace {
 
 // A 200 x 200 canvas showing 47.0..47.1 N, 11.0..11.1 E.
-ViewParameters mapView() {
-  ViewParameters view;
-  view.width = 200;
-  view.height = 200;
-  view.zoom = 1;
-  view.minLatitude = 47.0;
-  view.maxLatitude = 47.1;
-  view.minLongitude = 11.0;
-  view.maxLongitude = 11.1;
-  return view;
-}
+ViewParameters mapView() { return testviews::boxView(200, 200); }
 
 struct Pixel {
   int x, y;

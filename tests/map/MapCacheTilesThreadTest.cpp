@@ -19,20 +19,12 @@
 #include "MapRenderer.h"
 #include "MapTileWorkers.h"
 #include "SharedTestData.h"
+#include "TestViews.h"
 
 namespace {
 
 ViewParameters townView(double zoom, int angleZ) {
-  ViewParameters view;
-  view.width = 200;
-  view.height = 180;
-  view.zoom = zoom;
-  view.angleZ = angleZ;
-  view.minLatitude = 47.0;
-  view.maxLatitude = 47.1;
-  view.minLongitude = 11.0;
-  view.maxLongitude = 11.1;
-  return view;
+  return testviews::boxView(200, 180, 47.0, 11.0, 0.1, zoom, angleZ);
 }
 
 // Streets, paths, rivers and named areas spread over three times the view,

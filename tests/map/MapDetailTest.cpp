@@ -17,6 +17,7 @@
 #include "MapCacheTiles.h"
 #include "MapRenderer.h"
 #include "SharedTestData.h"
+#include "TestViews.h"
 
 using testing_cairo::Canvas;
 using testing_cairo::describe;
@@ -25,16 +26,7 @@ using testing_cairo::near;
 namespace {
 
 ViewParameters mapView(double zoom = 1, int angleZ = 0) {
-  ViewParameters view;
-  view.width = 200;
-  view.height = 200;
-  view.zoom = zoom;
-  view.angleZ = angleZ;
-  view.minLatitude = 47.0;
-  view.maxLatitude = 47.1;
-  view.minLongitude = 11.0;
-  view.maxLongitude = 11.1;
-  return view;
+  return testviews::boxView(200, 200, 47.0, 11.0, 0.1, zoom, angleZ);
 }
 
 OsmWay way(OsmFeature feature, std::vector<OsmPoint> points) {

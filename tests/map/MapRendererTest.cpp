@@ -6,6 +6,7 @@
 
 #include "CairoPixels.h"
 #include "MapRenderer.h"
+#include "TestViews.h"
 
 using testing_cairo::Canvas;
 using testing_cairo::describe;
@@ -16,15 +17,7 @@ namespace {
 // A 200 x 200 canvas showing 47.0..47.1 N, 11.0..11.1 E at 1440 px per
 // degree (144 px for the box): (47.05, 11.05) is the centre (100, 100).
 ViewParameters mapView(double zoom = 1) {
-  ViewParameters view;
-  view.width = 200;
-  view.height = 200;
-  view.zoom = zoom;
-  view.minLatitude = 47.0;
-  view.maxLatitude = 47.1;
-  view.minLongitude = 11.0;
-  view.maxLongitude = 11.1;
-  return view;
+  return testviews::boxView(200, 200, 47.0, 11.0, 0.1, zoom);
 }
 
 OsmWay way(OsmFeature feature, std::vector<OsmPoint> points, const char* name = "") {

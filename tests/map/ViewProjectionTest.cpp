@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ViewProjection.h"
+#include "TestViews.h"
 
 namespace {
 
 // A 0.1 x 0.1 degree box on a 556 x 356 canvas: 500 x 300 pixels inside the
 // margin, so latitude decides the scale (300 / 0.1 = 3000 px per degree).
-ViewParameters boxView() {
-  ViewParameters view;
-  view.width = 556;
-  view.height = 356;
-  view.minLatitude = 47.0;
-  view.maxLatitude = 47.1;
-  view.minLongitude = 11.0;
-  view.maxLongitude = 11.1;
-  return view;
-}
+ViewParameters boxView() { return testviews::boxView(556, 356); }
 
 }  // namespace
 

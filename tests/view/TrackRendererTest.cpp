@@ -12,6 +12,7 @@
 #include "TrackRenderer.h"
 #include "TrackStatistics.h"
 #include "WayPoint.h"
+#include "TestViews.h"
 
 using testing_cairo::Canvas;
 using testing_cairo::describe;
@@ -40,13 +41,7 @@ std::unique_ptr<Track> trackOf(std::initializer_list<P> points) {
 // 256 x 256 canvas over 47.0..47.2 N, 11.0..11.2 E: 1000 px per degree,
 // (47.1, 11.1) at the centre (128, 128).
 ViewProjection viewOf256() {
-  ViewParameters view;
-  view.width = 256;
-  view.height = 256;
-  view.minLatitude = 47.0;
-  view.maxLatitude = 47.2;
-  view.minLongitude = 11.0;
-  view.maxLongitude = 11.2;
+  ViewParameters view = testviews::boxView(256, 256, 47.0, 11.0, 0.2);
   view.baseElevation = 500;
   return ViewProjection(view);
 }
