@@ -2,6 +2,10 @@
 // box of latitude and longitude.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
+#include "OsmMapReader.h"
 #include "ViewProjection.h"
 
 namespace testviews {
@@ -20,6 +24,23 @@ inline ViewParameters boxView(double width, double height, double south = 47.0,
   view.maxLatitude = south + degrees;
   view.minLongitude = west;
   view.maxLongitude = west + degrees;
+  return view;
+}
+
+// A width x height canvas showing all of the ways (at least one, with a
+// point) at zoom 1.
+inline ViewParameters waysView(const std::vector<OsmWay>& ways, double width, double height) {
+  ViewParameters view = boxView(width, height);
+  view.minLatitude = view.maxLatitude = ways[0].points[0].latitude;
+  view.minLongitude = view.maxLongitude = ways[0].points[0].longitude;
+  for (const OsmWay& w : ways) {
+    for (const OsmPoint& p : w.points) {
+      view.minLatitude = std::min(view.minLatitude, p.latitude);
+      view.maxLatitude = std::max(view.maxLatitude, p.latitude);
+      view.minLongitude = std::min(view.minLongitude, p.longitude);
+      view.maxLongitude = std::max(view.maxLongitude, p.longitude);
+    }
+  }
   return view;
 }
 

@@ -194,19 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MapCacheTilesThreads, TheRealMapDrawnByWorkersIsTheMapDrawnAtOnce) {
   const std::vector<OsmWay> ways = readRealMap();
   if (ways.empty()) GTEST_SKIP() << "shared test data not found: north-bayreuth.osm";
-  ViewParameters view = townView(1, 0);
-  view.width = 400;
-  view.height = 300;
-  view.minLatitude = view.maxLatitude = ways[0].points[0].latitude;
-  view.minLongitude = view.maxLongitude = ways[0].points[0].longitude;
-  for (const OsmWay& w : ways) {
-    for (const OsmPoint& p : w.points) {
-      view.minLatitude = std::min(view.minLatitude, p.latitude);
-      view.maxLatitude = std::max(view.maxLatitude, p.latitude);
-      view.minLongitude = std::min(view.minLongitude, p.longitude);
-      view.maxLongitude = std::max(view.maxLongitude, p.longitude);
-    }
-  }
+  ViewParameters view = testviews::waysView(ways, 400, 300);
   view.zoom = 2.5;
   view.angleZ = 20;
   const auto once = drawnAtOnce(ways, view);

@@ -207,20 +207,7 @@ std::vector<OsmWay> readRealMap() {
 
 // A 520 x 522 canvas showing all of the ways at zoom 1.
 ViewParameters viewOfAll(const std::vector<OsmWay>& ways) {
-  ViewParameters view = mapView();
-  view.width = 520;
-  view.height = 522;
-  view.minLatitude = view.maxLatitude = ways[0].points[0].latitude;
-  view.minLongitude = view.maxLongitude = ways[0].points[0].longitude;
-  for (const OsmWay& w : ways) {
-    for (const OsmPoint& p : w.points) {
-      view.minLatitude = std::min(view.minLatitude, p.latitude);
-      view.maxLatitude = std::max(view.maxLatitude, p.latitude);
-      view.minLongitude = std::min(view.minLongitude, p.longitude);
-      view.maxLongitude = std::max(view.maxLongitude, p.longitude);
-    }
-  }
-  return view;
+  return testviews::waysView(ways, 520, 522);
 }
 
 // The views the real map is drawn in: all of it, and zoomed in and turned.
