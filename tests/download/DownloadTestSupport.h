@@ -27,31 +27,13 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <memory>
-#include <utility>
 #include <vector>
-
-#include "Track.h"
-#include "WayPoint.h"
 
 extern char** environ;
 
 namespace download_test {
 
 namespace fs = std::filesystem;
-
-// A track through the given latitude/longitude pairs, without heights or
-// times.
-inline std::unique_ptr<Track> makeTrack(const std::vector<std::pair<double, double>>& points) {
-  auto track = std::make_unique<Track>();
-  for (const auto& [lat, lon] : points) {
-    auto* point = new WayPoint;
-    point->setLatitude(lat);
-    point->setLongitude(lon);
-    track->addWayPoint(point);
-  }
-  return track;
-}
 
 inline std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

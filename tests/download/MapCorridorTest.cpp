@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DownloadTestSupport.h"
+#include "DownloadTestTrack.h"
 #include "MapCorridor.h"
 #include "MapDownload.h"
 #include "Track.h"

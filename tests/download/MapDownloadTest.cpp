@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "DownloadTestSupport.h"
+#include "DownloadTestTrack.h"
 #include "MapDownload.h"
 #include "OsmMapReader.h"
 #include "Track.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DownloadTestSupport.h"
+#include "DownloadTestTrack.h"
 #include "MapDownload.h"
 #include "Track.h"
 #include "WayPoint.h"
