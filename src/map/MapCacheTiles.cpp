@@ -203,22 +203,26 @@ void MapCacheTiles::drawTile(int column, int row) {
 int MapCacheTiles::completeTiles(unsigned tiles) {
   if (!mImage || tiles == 0) return 0;
   Drawing& drawing = *mDrawing;
-  std::vector<int> wantedTiles, mine;
-  {
-    std::lock_guard<std::mutex> lock(drawing.mutex);
-    for (int tile = 0; tile < kTiles; ++tile) {
-      if (!(tiles & (1u << tile)) || (mDrawn & (1u << tile))) continue;
-      wantedTiles.push_back(tile);
-      if (drawing.state[tile] == Drawing::Waiting) {
+  std::vector<int> wantedTiles;
+  for (int tile = 0; tile < kTiles; ++tile) {
+    if ((tiles & (1u << tile)) && !(mDrawn & (1u << tile))) wantedTiles.push_back(tile);
+  }
+  // The tiles no worker has begun are drawn here meanwhile, one at a time,
+  // so that workers waking up meanwhile take their share.
+  for (;;) {
+    int mine = -1;
+    {
+      std::lock_guard<std::mutex> lock(drawing.mutex);
+      for (int tile : wantedTiles) {
+        if (drawing.state[tile] != Drawing::Waiting) continue;
         drawing.state[tile] = Drawing::Drawing_;
-        mine.push_back(tile);
+        mine = tile;
+        break;
       }
     }
-  }
-  // The tiles no worker has begun are drawn here meanwhile.
-  for (int tile : mine) {
-    cairo_surface_t* drawn = drawing.draw(tile);
-    placeTile(tile, drawn);
+    if (mine < 0) break;
+    cairo_surface_t* drawn = drawing.draw(mine);
+    placeTile(mine, drawn);
     cairo_surface_destroy(drawn);
   }
   for (int tile : wantedTiles) {

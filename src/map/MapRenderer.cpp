@@ -145,14 +145,18 @@ class WayOutline {
 // How far a way's ink can reach beyond its points: half the widest stroke,
 // miter tips of area outlines (up to the miter limit times half the width),
 // and a pixel of antialiasing.
-double inkMargin(cairo_t* cr, const OsmWay& way, double zoom) {
+double inkMargin(double miterLimit, const OsmWay& way, double zoom) {
   if (isOsmAreaFeature(way.feature)) {
     const double width = osmAreaStyle(way.feature, way.boundary, zoom).outlineWidth;
-    return std::max(0.5, cairo_get_miter_limit(cr) / 2) * width + 1;
+    return std::max(0.5, miterLimit / 2) * width + 1;
   }
   const OsmLineStyle style = osmLineStyle(way.feature, way.tunnel, way.bridge, zoom);
   return (style.casing ? std::max(style.width, style.casingWidth) : style.width) / 2 + 1;
 }
+
+// The miter limit of a new cairo context, which the listed ways' ink boxes
+// assume.
+constexpr double kDefaultMiterLimit = 10;
 
 // Strokes the current path in one colour and width, dashed or solid;
 // `keep` keeps the path for another stroke.
@@ -190,14 +194,17 @@ void drawLine(cairo_t* cr, const OsmWay& way, WayOutline& outline, double zoom,
   strokePath(cr, style.color, style.width, style.dashed);
 }
 
-// Draws the ways of `order` (boxes: the box around each one's projected
-// points, or null when not known yet).
+// Draws the ways of `order` (inkBoxes: the box around each one's ink as
+// drawn by a context with the default miter limit, or null when not known
+// yet).
 size_t drawInOrder(cairo_t* cr, const std::vector<const OsmWay*>& order,
-                   const std::vector<CanvasBox>* boxes, const ViewProjection& view, double zoom,
-                   double elevation, const MapGeometryDetail& detail) {
+                   const std::vector<CanvasBox>* inkBoxes, const ViewProjection& view,
+                   double zoom, double elevation, const MapGeometryDetail& detail) {
   CanvasBox visible;
   cairo_clip_extents(cr, &visible.left, &visible.top, &visible.right, &visible.bottom);
   const bool cull = detail.cullOutside;
+  const double miterLimit = cairo_get_miter_limit(cr);
+  if (miterLimit != kDefaultMiterLimit) inkBoxes = nullptr;
   const double tolerance = cairo_get_tolerance(cr);
   if (detail.curveTolerance > 0) cairo_set_tolerance(cr, detail.curveTolerance);
   WayOutline outline;
@@ -216,10 +223,14 @@ size_t drawInOrder(cairo_t* cr, const std::vector<const OsmWay*>& order,
       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
       roundLines = true;
     }
-    const double margin = cull ? inkMargin(cr, way, zoom) : 0;
-    if (cull && boxes && liesOutside((*boxes)[i], visible, margin)) continue;
-    outline.project(way, view, elevation);
-    if (cull && liesOutside(outline.box(), visible, margin)) continue;
+    if (cull && inkBoxes) {
+      if (liesOutside((*inkBoxes)[i], visible, 0)) continue;
+      outline.project(way, view, elevation);
+    } else {
+      const double margin = cull ? inkMargin(miterLimit, way, zoom) : 0;
+      outline.project(way, view, elevation);
+      if (cull && liesOutside(outline.box(), visible, margin)) continue;
+    }
     ++drawn;
     if (area) {
       drawArea(cr, way, outline, zoom, detail);
@@ -245,15 +256,18 @@ MapDrawList listMapWays(const std::vector<OsmWay>& ways, const ViewProjection& v
   for (const OsmWay* way : sortMapWaysForDrawing(ways)) {
     if (!isDrawn(*way, zoom)) continue;
     outline.project(*way, view, elevation);
+    const double margin = inkMargin(kDefaultMiterLimit, *way, zoom);
+    const CanvasBox& box = outline.box();
     list.ways.push_back(way);
-    list.boxes.push_back(outline.box());
+    list.inkBoxes.push_back(
+        {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin});
   }
   return list;
 }
 
 size_t drawMapGeometry(cairo_t* cr, const MapDrawList& list, const ViewProjection& view,
                        double zoom, double elevation, const MapGeometryDetail& detail) {
-  return drawInOrder(cr, list.ways, &list.boxes, view, zoom, elevation, detail);
+  return drawInOrder(cr, list.ways, &list.inkBoxes, view, zoom, elevation, detail);
 }
 
 OsmPoint mapLabelAnchor(const OsmWay& way) {

@@ -60,12 +60,13 @@ struct MapCanvasBox {
   double left, top, right, bottom;
 };
 
-// The ways drawn at a zoom, in drawing order, each with the box around its
-// projected points: made once for a view that is drawn in parts, so that
-// each part passes over the ways outside it without projecting them.
+// The ways drawn at a zoom, in drawing order, each with the box its ink can
+// cover (drawn by a context with cairo's default miter limit): made once
+// for a view that is drawn in parts, so that each part passes over the
+// ways outside it without projecting them.
 struct MapDrawList {
   std::vector<const OsmWay*> ways;
-  std::vector<MapCanvasBox> boxes;
+  std::vector<MapCanvasBox> inkBoxes;
 };
 MapDrawList listMapWays(const std::vector<OsmWay>& ways, const ViewProjection& view, double zoom,
                         double elevation);
