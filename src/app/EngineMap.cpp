@@ -61,6 +61,46 @@ void TrelvanoEngine::destroyMapCache() {
   mMapCache = nullptr;
 }
 
+void TrelvanoEngine::keepMapPreview() {
+  if (mMapRevision != mMapCacheRevision) {
+    mMapPreview.clear();
+    return;
+  }
+  const bool usable = mMapCacheTiles.workers() > 0 && mMapCache && mMapCacheTrack;
+  if (!usable || (mMapAwaitingTiles && !mMapPreview.empty())) return;
+  // Taken over by the preview: the tiles no longer go into it.
+  mMapCacheTiles.forget();
+  mMapPreview.keep(mMapCache, mMapCacheView, mMapCacheElevation);
+  mMapCache = nullptr;
+}
+
+bool TrelvanoEngine::paintMapPreview(cairo_t* cr, Track* track, double dx, double dy) {
+  const int width = mMapCacheWidth, height = mMapCacheHeight;
+  const unsigned visible = mMapCacheTiles.visibleTiles(dx, dy);
+  cairo_save(cr);
+  cairo_new_path(cr);
+  bool missing = false;
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      if (!(visible & (1u << (row * 3 + column))) || mMapCacheTiles.tileDrawn(column, row)) {
+        continue;
+      }
+      missing = true;
+      cairo_rectangle(cr, (column - 1) * width + dx, (row - 1) * height + dy, width, height);
+    }
+  }
+  if (missing) {
+    cairo_clip(cr);
+    ViewParameters view = viewParameters(track);
+    view.width = width;
+    view.height = height;
+    mMapPreview.paint(cr, view, baseElevation(*track));
+  }
+  cairo_new_path(cr);
+  cairo_restore(cr);
+  return missing;
+}
+
 void TrelvanoEngine::drawCachedMap(cairo_t* cr, Track* track) {
   const int width = static_cast<int>(canvasWidth());
   const int height = static_cast<int>(canvasHeight());
@@ -72,6 +112,7 @@ void TrelvanoEngine::drawCachedMap(cairo_t* cr, Track* track) {
                      std::fabs(mPanX - mMapCachePanX) > 0.8 * width ||
                      std::fabs(mPanY - mMapCachePanY) > 0.8 * height;
   if (stale) {
+    keepMapPreview();
     destroyMapCache();
     mMapCache = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3 * width, 3 * height);
     cairo_t* cache = cairo_create(mMapCache);
@@ -81,8 +122,12 @@ void TrelvanoEngine::drawCachedMap(cairo_t* cr, Track* track) {
     // canvas shows below, the rest as it is panned into view or while
     // frames are idle (completeMapCache).
     if (track && track->getWayPointCount() > 0) {
-      mMapCacheTiles.start(mMapCache, mMapWays, viewParameters(track),
-                           baseElevation(*track), width, height);
+      mMapCacheView = viewParameters(track);
+      mMapCacheView.width = width;
+      mMapCacheView.height = height;
+      mMapCacheElevation = baseElevation(*track);
+      mMapCacheTiles.start(mMapCache, mMapWays, mMapCacheView, mMapCacheElevation, width,
+                           height);
     }
     mMapCacheTrack = track;
     mMapCacheWidth = width;
@@ -96,9 +141,16 @@ void TrelvanoEngine::drawCachedMap(cairo_t* cr, Track* track) {
     mMapCachePanX = mPanX;
     mMapCachePanY = mPanY;
   }
-  mMapCacheTiles.drawVisible(mPanX - mMapCachePanX, mPanY - mMapCachePanY);
-  cairo_set_source_surface(cr, mMapCache, -width + (mPanX - mMapCachePanX),
-                           -height + (mPanY - mMapCachePanY));
+  const double dx = mPanX - mMapCachePanX, dy = mPanY - mMapCachePanY;
+  mMapAwaitingTiles = false;
+  if (mMapCacheTiles.workers() > 0 && !mMapPreview.empty() && track) {
+    mMapCacheTiles.placeFinished();
+    mMapAwaitingTiles = paintMapPreview(cr, track, dx, dy);
+    if (mMapCacheTiles.complete()) mMapPreview.clear();
+  } else {
+    mMapCacheTiles.drawVisible(dx, dy);
+  }
+  cairo_set_source_surface(cr, mMapCache, -width + dx, -height + dy);
   cairo_paint(cr);
 }
 
@@ -116,7 +168,11 @@ void TrelvanoEngine::advanceMapCache() {
     return;
   }
   if (!mMapCache || mMapRevision != mMapCacheRevision) mMapCacheTiles.forget();
-  mMapCacheTiles.placeFinished();
+  // Tiles the canvas waits for are shown by another drawing.
+  if (mMapCacheTiles.placeFinished() > 0 && mMapAwaitingTiles) {
+    mDrawnValid = false;
+    GuiEngine::requestFrame();
+  }
 }
 
 void TrelvanoEngine::startMapWorkers(int threads) {

@@ -37,6 +37,7 @@
 #include "GuiEngine.h"
 #include "GuiFileDialog.h"
 #include "MapCacheTiles.h"
+#include "MapPreview.h"
 #include "OsmMapReader.h"
 #include "TrackRenderer.h"
 #include "ViewProjection.h"
@@ -224,8 +225,21 @@ class TrelvanoEngine : public GuiEngine {
 
   // --- Map ----------------------------------------------------------------------
   void loadMap(const std::string& path);
+  // Paints the cached map image, rebuilding it first when the view has
+  // changed. Without workers, or before there is any image to show, the
+  // tiles in view are drawn first; with workers a view change does not
+  // wait: the earlier image stands in, moved into the new view, where the
+  // new tiles are still missing.
   void drawCachedMap(cairo_t* cr, Track* track);
   void destroyMapCache();
+  // Before a rebuild: the current image becomes the preview when its part
+  // in view was complete (else the older preview stays); a new map drops
+  // the preview.
+  void keepMapPreview();
+  // Paints the preview into the canvas rectangles of the tiles in view
+  // still missing (dx, dy: the pan since the image was started); returns
+  // whether any was missing.
+  bool paintMapPreview(cairo_t* cr, Track* track, double dx, double dy);
   // Draws one more tile of the cached map image while frames have time
   // (with workers: waits for it); false when it is complete (or the map
   // is not shown).
@@ -318,7 +332,16 @@ class TrelvanoEngine : public GuiEngine {
   double mMapCacheRotation = 0;
   double mMapCachePanX = 0;
   double mMapCachePanY = 0;
+  // The view the cached image is drawn for, and the height the map lies at.
+  ViewParameters mMapCacheView;
+  double mMapCacheElevation = 0;
   MapCacheTiles mMapCacheTiles;
+  // With workers: the last image whose part in view was complete, shown
+  // where the current image's tiles in view are still being drawn.
+  MapPreview mMapPreview;
+  // Tiles in view were missing when the map was last painted: the
+  // workers' next tiles must reach the canvas.
+  bool mMapAwaitingTiles = false;
   int mSelectedTrack = -1;
   int mCursor = -1;
   int mStatisticMode = 0;

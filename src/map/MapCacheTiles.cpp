@@ -163,7 +163,7 @@ void MapCacheTiles::start(cairo_surface_t* image, const std::vector<OsmWay>& way
   }
 }
 
-int MapCacheTiles::drawVisible(double dx, double dy) {
+unsigned MapCacheTiles::visibleTiles(double dx, double dy) const {
   if (!mImage) return 0;
   const double width = mDrawing->width, height = mDrawing->height;
   // The canvas shows the image from (W - dx, H - dy) on, W x H of it.
@@ -178,11 +178,16 @@ int MapCacheTiles::drawVisible(double dx, double dy) {
   int column0, column1, row0, row1;
   range(width - dx, width, column0, column1);
   range(height - dy, height, row0, row1);
-  unsigned wanted = 0;
+  unsigned visible = 0;
   for (int row = row0; row <= row1; ++row) {
-    for (int column = column0; column <= column1; ++column) wanted |= bit(column, row);
+    for (int column = column0; column <= column1; ++column) visible |= bit(column, row);
   }
-  return completeTiles(wanted & ~mDrawn);
+  return visible;
+}
+
+int MapCacheTiles::drawVisible(double dx, double dy) {
+  if (!mImage) return 0;
+  return completeTiles(visibleTiles(dx, dy) & ~mDrawn);
 }
 
 bool MapCacheTiles::drawNext() {

@@ -58,6 +58,10 @@ class MapCacheTiles {
   void start(cairo_surface_t* image, const std::vector<OsmWay>& ways, const ViewParameters& view,
              double elevation, int canvasWidth, int canvasHeight);
 
+  // The tiles (bit row x 3 + column) a W x H canvas shows when the image
+  // is painted at (-W + dx, -H + dy); none without an image.
+  unsigned visibleTiles(double dx, double dy) const;
+
   // Puts into the image the tiles still missing that a W x H canvas shows
   // when the image is painted at (-W + dx, -H + dy), waiting for those
   // that workers are drawing; returns how many tiles it put in.

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "CairoPixels.h"
 #include "EngineFixture.h"
 #include "MapRenderer.h"
+#include "TrackStatistics.h"
+#include "ViewProjection.h"
 
 using apptest::EngineTest;
 using apptest::makeTrack;
@@ -173,4 +178,96 @@ TEST_F(EngineMap, DrawingWithoutPanelsOrTrackIsSafe) {
   testing_cairo::Canvas canvas(100, 100);
   engine.drawTrackCanvas(canvas.cr, 100, 100);
   EXPECT_TRUE(testing_cairo::near(canvas.at(25, 25), 245, 247, 250, 1));
+}
+
+namespace {
+
+// A town dense enough that drawing a tile of it takes a worker a while:
+// rows of small buildings, and a motorway across the view's box.
+std::vector<OsmWay> denseTown() {
+  std::vector<OsmWay> ways;
+  for (int row = 0; row < 200; ++row) {
+    for (int column = 0; column < 200; ++column) {
+      OsmWay house;
+      house.feature = OsmFeature::Building;
+      const double lat = 47.0 + row * 0.0005, lon = 11.0 + column * 0.0005;
+      house.points = {{lat, lon}, {lat + 0.0002, lon}, {lat + 0.0002, lon + 0.0003},
+                      {lat, lon + 0.0003}, {lat, lon}};
+      house.area = true;
+      ways.push_back(std::move(house));
+    }
+  }
+  OsmWay road;
+  road.feature = OsmFeature::Motorway;
+  road.points = {{47.1, 11.0}, {47.0, 11.1}};
+  ways.push_back(std::move(road));
+  return ways;
+}
+
+// Puts in the tiles the workers finish until the image is complete (at
+// most 60 s).
+bool waitForTheMap(TrelvanoEngine& engine) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!engine.mMapCacheTiles.complete()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    engine.advanceMapCache();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST_F(EngineMap, WithWorkersAZoomShowsTheEarlierImageUntilTheNewTilesArrive) {
+  Track* track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}});
+  show({track});
+  engine.mMapWays = denseTown();
+  ++engine.mMapRevision;
+  engine.startMapWorkers(2);
+  testing_cairo::Canvas first(520, 522);
+  // Nothing to stand in yet: the first image's tiles in view are waited for.
+  engine.drawCachedMap(first.cr, track);
+  EXPECT_TRUE(engine.mMapCacheTiles.tileDrawn(1, 1));
+  EXPECT_FALSE(engine.mMapAwaitingTiles);
+  ASSERT_TRUE(waitForTheMap(engine));
+
+  // Zoomed and turned: the call returns before the workers have drawn a
+  // tile, and the earlier image shows the motorway where it now lies.
+  engine.mZoom = 1.7;
+  engine.mAngleZ = 25;
+  testing_cairo::Canvas zoomed(520, 522);
+  engine.drawCachedMap(zoomed.cr, track);
+  EXPECT_FALSE(engine.mMapCacheTiles.tileDrawn(1, 1));
+  EXPECT_TRUE(engine.mMapAwaitingTiles);
+  ViewParameters view = engine.viewParameters(track);
+  view.width = 520;
+  view.height = 522;
+  double x, y;
+  ViewProjection(view).project(47.07, 11.03, baseElevation(*track), x, y);
+  const auto road = zoomed.at(static_cast<int>(x), static_cast<int>(y));
+  EXPECT_TRUE(testing_cairo::near(road, 225, 110, 46, 40)) << testing_cairo::describe(road);
+
+  // Once the tiles are in, the new image alone is shown.
+  ASSERT_TRUE(waitForTheMap(engine));
+  testing_cairo::Canvas finished(520, 522), image(520, 522);
+  engine.drawCachedMap(finished.cr, track);
+  EXPECT_TRUE(engine.mMapPreview.empty());
+  EXPECT_FALSE(engine.mMapAwaitingTiles);
+  cairo_set_source_surface(image.cr, engine.mMapCache, -520, -522);
+  cairo_paint(image.cr);
+  long differing = 0;
+  for (int py = 0; py < 522; py += 3) {
+    for (int px = 0; px < 520; px += 3) {
+      const auto a = finished.at(px, py), b = image.at(px, py);
+      differing += a.r != b.r || a.g != b.g || a.b != b.b;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+
+  // A new map has nothing to stand in for it: its tiles are waited for.
+  ++engine.mMapRevision;
+  engine.mZoom = 1.2;
+  engine.drawCachedMap(finished.cr, track);
+  EXPECT_TRUE(engine.mMapPreview.empty());
+  EXPECT_TRUE(engine.mMapCacheTiles.tileDrawn(1, 1));
 }
