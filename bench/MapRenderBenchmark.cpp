@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "MapCacheTiles.h"
+#include "MapPreview.h"
 #include "MapRenderer.h"
 #include "MapTileWorkers.h"
 #include "OsmMapReader.h"
@@ -216,6 +217,84 @@ void BM_MapGeometryOnly(benchmark::State& state) {
   cairo_surface_destroy(cache);
 }
 
+// What the window waits for when a zoom or turn over a large map changes
+// the view while the workers draw: a new image started (its ways listed
+// and labels placed, the workers set going), the earlier image painted
+// into the new view where tiles are missing, and the new image painted
+// over it. Each iteration turns the view by a degree, so that every frame
+// starts a new image while the workers are still busy with the last one.
+void zoomFramesWithPreview(benchmark::State& state, const std::vector<OsmWay>& ways,
+                           ViewParameters view) {
+  const int width = static_cast<int>(kCanvasWidth), height = static_cast<int>(kCanvasHeight);
+  auto newImage = [&] {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3 * width, 3 * height);
+    cairo_t* cr = cairo_create(image);
+    prepareMapCacheContext(cr, kCanvasWidth, kCanvasHeight);
+    cairo_destroy(cr);
+    return image;
+  };
+  MapCacheTiles tiles;
+  tiles.setWorkers(MapTileWorkers::suitableCount());
+  // The earlier view's image, complete.
+  MapPreview preview;
+  {
+    cairo_surface_t* earlier = newImage();
+    tiles.start(earlier, ways, view, 0, width, height);
+    while (tiles.drawNext()) {
+    }
+    tiles.forget();
+    preview.keep(earlier, view, 0);
+  }
+  cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_t* image = nullptr;
+  int turn = 0;
+  for (auto _ : state) {
+    view.angleZ = ++turn % 360;
+    tiles.forget();
+    if (image) cairo_surface_destroy(image);
+    image = newImage();
+    tiles.start(image, ways, view, 0, width, height);
+    tiles.placeFinished();
+    cairo_t* cr = cairo_create(canvas);
+    cairo_rectangle(cr, 0, 0, kCanvasWidth, kCanvasHeight);
+    cairo_clip(cr);
+    if (!tiles.tileDrawn(1, 1)) preview.paint(cr, view, 0);
+    cairo_reset_clip(cr);
+    cairo_set_source_surface(cr, image, -kCanvasWidth, -kCanvasHeight);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(canvas);
+  }
+  tiles.stop();
+  if (image) cairo_surface_destroy(image);
+  cairo_surface_destroy(canvas);
+  state.counters["workers"] = MapTileWorkers::suitableCount();
+}
+
+void BM_MapZoomFrameWithPreview(benchmark::State& state) {
+  static std::map<int, std::vector<OsmWay>> maps;
+  const int count = static_cast<int>(state.range(0));
+  if (!maps.count(count)) maps[count] = makeMap(count);
+  zoomFramesWithPreview(state, maps[count], viewOfMap(state.range(1) / 100.0));
+  state.SetLabel(std::to_string(count) + " ways, zoom " + std::to_string(state.range(1) / 100.0).substr(0, 4));
+}
+
+void BM_RealMapZoomFrameWithPreview(benchmark::State& state) {
+  static std::map<int, TiledMap> maps;
+  const int copies = static_cast<int>(state.range(0));
+  if (!maps.count(copies)) maps[copies] = tileRealMap(copies);
+  const TiledMap& tiled = maps[copies];
+  if (tiled.ways.empty()) {
+    state.SkipWithError("shared test data not found: north-bayreuth.osm");
+    return;
+  }
+  ViewParameters view = tiled.view;
+  view.zoom = state.range(1) / 100.0;
+  zoomFramesWithPreview(state, tiled.ways, view);
+  state.SetLabel(std::to_string(tiled.ways.size()) + " real ways, zoom " +
+                 std::to_string(view.zoom).substr(0, 4));
+}
+
 // What a frame costs while the pan stays within the cached area: one blit
 // of the cache onto the canvas, plus the legend.
 void BM_MapPanFrame(benchmark::State& state) {
@@ -272,6 +351,8 @@ BENCHMARK_CAPTURE(BM_MapCacheRebuild, complete_on_workers, Rebuild::CompleteOnWo
 BENCHMARK_CAPTURE(BM_RealMapCacheRebuild, complete_one_thread, Rebuild::Complete)->Apply(realZooms);
 BENCHMARK_CAPTURE(BM_RealMapCacheRebuild, shown_on_workers, Rebuild::ShownOnWorkers)->Apply(realZooms);
 BENCHMARK_CAPTURE(BM_RealMapCacheRebuild, complete_on_workers, Rebuild::CompleteOnWorkers)->Apply(realZooms);
+BENCHMARK(BM_MapZoomFrameWithPreview)->Apply(syntheticZooms);
+BENCHMARK(BM_RealMapZoomFrameWithPreview)->Apply(realZooms);
 BENCHMARK(BM_MapGeometryOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapPanFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
