@@ -41,6 +41,10 @@ struct MapCacheTiles::Drawing {
   ViewParameters view;
   double elevation = 0;
   int width = 0, height = 0;
+  const std::vector<OsmWay>* ways = nullptr;
+  // Made once, by the first tile drawn: the ways in drawing order and the
+  // labels placed for the whole image.
+  std::once_flag prepared;
   MapDrawList list;
   std::vector<PlacedMapLabel> labels;
 
@@ -59,9 +63,25 @@ struct MapCacheTiles::Drawing {
     }
   }
 
+  // Lists the ways and places the labels, unless done already (on any
+  // thread; the others wait for it).
+  void prepare() {
+    std::call_once(prepared, [this] {
+      list = listMapWays(*ways, ViewProjection(view), view.zoom, elevation);
+      // A context only for measuring text.
+      cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+      cairo_t* cr = cairo_create(scratch);
+      labels = placeMapLabels(cr, *ways, ViewProjection(view), view.zoom, elevation, width,
+                              height);
+      cairo_destroy(cr);
+      cairo_surface_destroy(scratch);
+    });
+  }
+
   // Draws a tile into a surface of its own (on any thread: it only reads
   // the list, the labels and the ways).
-  cairo_surface_t* draw(int tile) const {
+  cairo_surface_t* draw(int tile) {
+    prepare();
     const TileRect rect = tileRect(tile, width, height);
     const int left = std::max(0, rect.left - kSeam);
     const int top = std::max(0, rect.top - kSeam);
@@ -146,13 +166,7 @@ void MapCacheTiles::start(cairo_surface_t* image, const std::vector<OsmWay>& way
   drawing->height = canvasHeight;
   drawing->wake = mWakeHook;
   drawing->wakePending = mWakePending;
-  // Only measures text.
-  cairo_t* cr = cairo_create(image);
-  cairo_translate(cr, canvasWidth, canvasHeight);
-  drawing->list = listMapWays(ways, ViewProjection(view), view.zoom, elevation);
-  drawing->labels = placeMapLabels(cr, ways, ViewProjection(view), view.zoom, elevation,
-                                   canvasWidth, canvasHeight);
-  cairo_destroy(cr);
+  drawing->ways = &ways;
   mDrawing = drawing;
   if (!mWorkers) return;
   // A wake still unanswered was for an image no longer wanted.

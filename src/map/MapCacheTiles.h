@@ -52,9 +52,11 @@ class MapCacheTiles {
   void setWakeHook(std::function<void()> hook);
 
   // Starts a new image: `image` (3W x 3H for a W x H canvas, not owned,
-  // already cleared) shows `ways` through `view` at `elevation`. The ways
-  // are listed in drawing order and the labels placed now; with workers
-  // they begin drawing at once. `ways` must stay as they are until stop().
+  // already cleared) shows `ways` through `view` at `elevation`. With
+  // workers they begin at once, the first by listing the ways in drawing
+  // order and placing the labels, so that the call returns at once; without
+  // workers that is done with the first tile. `ways` must stay as they are
+  // until stop().
   void start(cairo_surface_t* image, const std::vector<OsmWay>& ways, const ViewParameters& view,
              double elevation, int canvasWidth, int canvasHeight);
 
