@@ -184,26 +184,40 @@ void runRebuild(benchmark::State& state, const std::vector<OsmWay>& ways,
   state.SetLabel(label + ", zoom " + std::to_string(view.zoom).substr(0, 4));
 }
 
-void BM_MapCacheRebuild(benchmark::State& state, Rebuild how) {
+// The made-up town of `count` ways, made once.
+const std::vector<OsmWay>& syntheticMap(int count) {
   static std::map<int, std::vector<OsmWay>> maps;
-  const int count = static_cast<int>(state.range(0));
   if (!maps.count(count)) maps[count] = makeMap(count);
-  runRebuild(state, maps[count], viewOfMap(state.range(1) / 100.0), how,
-             std::to_string(count) + " ways");
+  return maps[count];
 }
 
-void BM_RealMapCacheRebuild(benchmark::State& state, Rebuild how) {
+// The real map laid out range(0) times, seen at zoom range(1) / 100, made
+// once; null, with the benchmark skipped, without the shared test data.
+const TiledMap* realMapAtZoom(benchmark::State& state, ViewParameters& view) {
   static std::map<int, TiledMap> maps;
   const int copies = static_cast<int>(state.range(0));
   if (!maps.count(copies)) maps[copies] = tileRealMap(copies);
   const TiledMap& tiled = maps[copies];
   if (tiled.ways.empty()) {
     state.SkipWithError("shared test data not found: north-bayreuth.osm");
-    return;
+    return nullptr;
   }
-  ViewParameters view = tiled.view;
+  view = tiled.view;
   view.zoom = state.range(1) / 100.0;
-  runRebuild(state, tiled.ways, view, how, std::to_string(tiled.ways.size()) + " real ways");
+  return &tiled;
+}
+
+void BM_MapCacheRebuild(benchmark::State& state, Rebuild how) {
+  const int count = static_cast<int>(state.range(0));
+  runRebuild(state, syntheticMap(count), viewOfMap(state.range(1) / 100.0), how,
+             std::to_string(count) + " ways");
+}
+
+void BM_RealMapCacheRebuild(benchmark::State& state, Rebuild how) {
+  ViewParameters view;
+  const TiledMap* tiled = realMapAtZoom(state, view);
+  if (!tiled) return;
+  runRebuild(state, tiled->ways, view, how, std::to_string(tiled->ways.size()) + " real ways");
 }
 
 void BM_MapGeometryOnly(benchmark::State& state) {
@@ -272,26 +286,18 @@ void zoomFramesWithPreview(benchmark::State& state, const std::vector<OsmWay>& w
 }
 
 void BM_MapZoomFrameWithPreview(benchmark::State& state) {
-  static std::map<int, std::vector<OsmWay>> maps;
   const int count = static_cast<int>(state.range(0));
-  if (!maps.count(count)) maps[count] = makeMap(count);
-  zoomFramesWithPreview(state, maps[count], viewOfMap(state.range(1) / 100.0));
-  state.SetLabel(std::to_string(count) + " ways, zoom " + std::to_string(state.range(1) / 100.0).substr(0, 4));
+  const ViewParameters view = viewOfMap(state.range(1) / 100.0);
+  zoomFramesWithPreview(state, syntheticMap(count), view);
+  state.SetLabel(std::to_string(count) + " ways, zoom " + std::to_string(view.zoom).substr(0, 4));
 }
 
 void BM_RealMapZoomFrameWithPreview(benchmark::State& state) {
-  static std::map<int, TiledMap> maps;
-  const int copies = static_cast<int>(state.range(0));
-  if (!maps.count(copies)) maps[copies] = tileRealMap(copies);
-  const TiledMap& tiled = maps[copies];
-  if (tiled.ways.empty()) {
-    state.SkipWithError("shared test data not found: north-bayreuth.osm");
-    return;
-  }
-  ViewParameters view = tiled.view;
-  view.zoom = state.range(1) / 100.0;
-  zoomFramesWithPreview(state, tiled.ways, view);
-  state.SetLabel(std::to_string(tiled.ways.size()) + " real ways, zoom " +
+  ViewParameters view;
+  const TiledMap* tiled = realMapAtZoom(state, view);
+  if (!tiled) return;
+  zoomFramesWithPreview(state, tiled->ways, view);
+  state.SetLabel(std::to_string(tiled->ways.size()) + " real ways, zoom " +
                  std::to_string(view.zoom).substr(0, 4));
 }
 
