@@ -68,6 +68,25 @@ void TrelvanoEngine::keepMapPreview() {
   }
   const bool usable = mMapCacheTiles.workers() > 0 && mMapCache && mMapCacheTrack;
   if (!usable || (mMapAwaitingTiles && !mMapPreview.empty())) return;
+  // Tiles still missing outside the view (a zoom soon after the last one)
+  // are filled from the older preview, so that a quick series of zooms
+  // keeps showing the map around the view.
+  mMapCacheTiles.placeFinished();
+  if (!mMapCacheTiles.complete() && !mMapPreview.empty()) {
+    cairo_t* cr = cairo_create(mMapCache);
+    cairo_translate(cr, mMapCacheWidth, mMapCacheHeight);  // canvas coordinates
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        if (mMapCacheTiles.tileDrawn(column, row)) continue;
+        cairo_rectangle(cr, (column - 1) * mMapCacheWidth, (row - 1) * mMapCacheHeight,
+                        mMapCacheWidth, mMapCacheHeight);
+      }
+    }
+    cairo_clip(cr);
+    mMapPreview.paint(cr, mMapCacheView, mMapCacheElevation);
+    cairo_destroy(cr);
+    cairo_surface_flush(mMapCache);
+  }
   // Taken over by the preview: the tiles no longer go into it.
   mMapCacheTiles.forget();
   mMapPreview.keep(mMapCache, mMapCacheView, mMapCacheElevation);

@@ -271,3 +271,41 @@ TEST_F(EngineMap, WithWorkersAZoomShowsTheEarlierImageUntilTheNewTilesArrive) {
   EXPECT_TRUE(engine.mMapPreview.empty());
   EXPECT_TRUE(engine.mMapCacheTiles.tileDrawn(1, 1));
 }
+
+TEST_F(EngineMap, WithWorkersQuickZoomsKeepTheMapAroundTheView) {
+  Track* track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}});
+  show({track});
+  engine.mMapWays = denseTown();
+  ++engine.mMapRevision;
+  // One worker: it draws the tile below the middle fifth, long after the
+  // middle.
+  engine.startMapWorkers(1);
+  testing_cairo::Canvas canvas(520, 522);
+  engine.drawCachedMap(canvas.cr, track);
+  ASSERT_TRUE(waitForTheMap(engine));
+
+  // Zoomed in: the new image gets its part in view, and is shown once
+  // more, while the workers still draw the tiles around it.
+  engine.mZoom = 1.7;
+  engine.mAngleZ = 25;
+  engine.drawCachedMap(canvas.cr, track);
+  engine.mMapCacheTiles.drawVisible(0, 0);
+  engine.drawCachedMap(canvas.cr, track);
+  EXPECT_FALSE(engine.mMapAwaitingTiles);
+  ASSERT_FALSE(engine.mMapCacheTiles.tileDrawn(1, 2)) << "the tiles around the view take a while";
+
+  // Zoomed out at once: the stand-in shows the motorway (from the first
+  // image) also where the tile below the second one's middle was missing.
+  engine.mZoom = 0.8;
+  testing_cairo::Canvas zoomedOut(520, 522);
+  engine.drawCachedMap(zoomedOut.cr, track);
+  EXPECT_TRUE(engine.mMapAwaitingTiles);
+  ViewParameters view = engine.viewParameters(track);
+  view.width = 520;
+  view.height = 522;
+  double x, y;
+  ViewProjection(view).project(47.015, 11.085, baseElevation(*track), x, y);
+  const auto road = zoomedOut.at(static_cast<int>(x), static_cast<int>(y));
+  EXPECT_TRUE(testing_cairo::near(road, 225, 110, 46, 40)) << testing_cairo::describe(road);
+  ASSERT_TRUE(waitForTheMap(engine));
+}
