@@ -218,12 +218,36 @@ bool waitForTheMap(TrelvanoEngine& engine) {
 
 }  // namespace
 
-TEST_F(EngineMap, WithWorkersAZoomShowsTheEarlierImageUntilTheNewTilesArrive) {
-  Track* track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}});
-  show({track});
-  engine.mMapWays = denseTown();
-  ++engine.mMapRevision;
-  engine.startMapWorkers(2);
+// The dense town under a track across it, its image drawn by workers.
+class EngineMapWorkers : public EngineMap {
+ protected:
+  Track* track = nullptr;
+
+  void showTown(int workers) {
+    track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}});
+    show({track});
+    engine.mMapWays = denseTown();
+    ++engine.mMapRevision;
+    engine.startMapWorkers(workers);
+  }
+
+  // Whether a 520 x 522 canvas shows the motorway at a position on it in
+  // the current view.
+  bool showsTheMotorway(const testing_cairo::Canvas& canvas, double latitude, double longitude) {
+    ViewParameters view = engine.viewParameters(track);
+    view.width = 520;
+    view.height = 522;
+    double x, y;
+    ViewProjection(view).project(latitude, longitude, baseElevation(*track), x, y);
+    const auto road = canvas.at(static_cast<int>(x), static_cast<int>(y));
+    const bool shown = testing_cairo::near(road, 225, 110, 46, 40);
+    if (!shown) ADD_FAILURE() << "at " << x << ", " << y << ": " << testing_cairo::describe(road);
+    return shown;
+  }
+};
+
+TEST_F(EngineMapWorkers, AZoomShowsTheEarlierImageUntilTheNewTilesArrive) {
+  showTown(2);
   testing_cairo::Canvas first(520, 522);
   // Nothing to stand in yet: the first image's tiles in view are waited for.
   engine.drawCachedMap(first.cr, track);
@@ -239,13 +263,7 @@ TEST_F(EngineMap, WithWorkersAZoomShowsTheEarlierImageUntilTheNewTilesArrive) {
   engine.drawCachedMap(zoomed.cr, track);
   EXPECT_FALSE(engine.mMapCacheTiles.tileDrawn(1, 1));
   EXPECT_TRUE(engine.mMapAwaitingTiles);
-  ViewParameters view = engine.viewParameters(track);
-  view.width = 520;
-  view.height = 522;
-  double x, y;
-  ViewProjection(view).project(47.07, 11.03, baseElevation(*track), x, y);
-  const auto road = zoomed.at(static_cast<int>(x), static_cast<int>(y));
-  EXPECT_TRUE(testing_cairo::near(road, 225, 110, 46, 40)) << testing_cairo::describe(road);
+  EXPECT_TRUE(showsTheMotorway(zoomed, 47.07, 11.03));
 
   // Once the tiles are in, the new image alone is shown.
   ASSERT_TRUE(waitForTheMap(engine));
@@ -272,14 +290,10 @@ TEST_F(EngineMap, WithWorkersAZoomShowsTheEarlierImageUntilTheNewTilesArrive) {
   EXPECT_TRUE(engine.mMapCacheTiles.tileDrawn(1, 1));
 }
 
-TEST_F(EngineMap, WithWorkersQuickZoomsKeepTheMapAroundTheView) {
-  Track* track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}});
-  show({track});
-  engine.mMapWays = denseTown();
-  ++engine.mMapRevision;
+TEST_F(EngineMapWorkers, QuickZoomsKeepTheMapAroundTheView) {
   // One worker: it draws the tile below the middle fifth, long after the
   // middle.
-  engine.startMapWorkers(1);
+  showTown(1);
   testing_cairo::Canvas canvas(520, 522);
   engine.drawCachedMap(canvas.cr, track);
   ASSERT_TRUE(waitForTheMap(engine));
@@ -300,12 +314,6 @@ TEST_F(EngineMap, WithWorkersQuickZoomsKeepTheMapAroundTheView) {
   testing_cairo::Canvas zoomedOut(520, 522);
   engine.drawCachedMap(zoomedOut.cr, track);
   EXPECT_TRUE(engine.mMapAwaitingTiles);
-  ViewParameters view = engine.viewParameters(track);
-  view.width = 520;
-  view.height = 522;
-  double x, y;
-  ViewProjection(view).project(47.015, 11.085, baseElevation(*track), x, y);
-  const auto road = zoomedOut.at(static_cast<int>(x), static_cast<int>(y));
-  EXPECT_TRUE(testing_cairo::near(road, 225, 110, 46, 40)) << testing_cairo::describe(road);
+  EXPECT_TRUE(showsTheMotorway(zoomedOut, 47.015, 11.085));
   ASSERT_TRUE(waitForTheMap(engine));
 }
