@@ -50,11 +50,16 @@ bool TrelvanoEngine::drawingUpToDate() {
 }
 
 void TrelvanoEngine::drawTrack() {
-  if (drawingUpToDate()) return;
+  const bool upToDate = drawingUpToDate();
+  // Map tiles the canvas waited for change the canvas alone.
+  const bool tilesArrived = mMapTilesArrived;
+  mMapTilesArrived = false;
+  if (upToDate && !tilesArrived) return;
   if (mCanvas && mCanvas->cr) {
     drawTrackCanvas(mCanvas->cr, mCanvas->w, mCanvas->h);
     mCanvas->contentChanged();
   }
+  if (upToDate) return;
   Track* track = currentTrack();
   if (mStatCanvas && mStatCanvas->cr) {
     if (track && track->getWayPointCount() > 0) {

@@ -75,15 +75,10 @@ void TrelvanoEngine::keepMapPreview() {
   if (!mMapCacheTiles.complete() && !mMapPreview.empty()) {
     cairo_t* cr = cairo_create(mMapCache);
     cairo_translate(cr, mMapCacheWidth, mMapCacheHeight);  // canvas coordinates
-    for (int row = 0; row < 3; ++row) {
-      for (int column = 0; column < 3; ++column) {
-        if (mMapCacheTiles.tileDrawn(column, row)) continue;
-        cairo_rectangle(cr, (column - 1) * mMapCacheWidth, (row - 1) * mMapCacheHeight,
-                        mMapCacheWidth, mMapCacheHeight);
-      }
+    if (traceMissingTiles(cr, (1u << 9) - 1, 0, 0)) {
+      cairo_clip(cr);
+      mMapPreview.paint(cr, mMapCacheView, mMapCacheElevation);
     }
-    cairo_clip(cr);
-    mMapPreview.paint(cr, mMapCacheView, mMapCacheElevation);
     cairo_destroy(cr);
     cairo_surface_flush(mMapCache);
   }
@@ -93,26 +88,28 @@ void TrelvanoEngine::keepMapPreview() {
   mMapCache = nullptr;
 }
 
-bool TrelvanoEngine::paintMapPreview(cairo_t* cr, Track* track, double dx, double dy) {
-  const int width = mMapCacheWidth, height = mMapCacheHeight;
-  const unsigned visible = mMapCacheTiles.visibleTiles(dx, dy);
-  cairo_save(cr);
-  cairo_new_path(cr);
+bool TrelvanoEngine::traceMissingTiles(cairo_t* cr, unsigned tiles, double dx, double dy) {
   bool missing = false;
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      if (!(visible & (1u << (row * 3 + column))) || mMapCacheTiles.tileDrawn(column, row)) {
-        continue;
-      }
+      if (!(tiles & (1u << (row * 3 + column))) || mMapCacheTiles.tileDrawn(column, row)) continue;
       missing = true;
-      cairo_rectangle(cr, (column - 1) * width + dx, (row - 1) * height + dy, width, height);
+      cairo_rectangle(cr, (column - 1) * mMapCacheWidth + dx, (row - 1) * mMapCacheHeight + dy,
+                      mMapCacheWidth, mMapCacheHeight);
     }
   }
+  return missing;
+}
+
+bool TrelvanoEngine::paintMapPreview(cairo_t* cr, Track* track, double dx, double dy) {
+  cairo_save(cr);
+  cairo_new_path(cr);
+  const bool missing = traceMissingTiles(cr, mMapCacheTiles.visibleTiles(dx, dy), dx, dy);
   if (missing) {
     cairo_clip(cr);
     ViewParameters view = viewParameters(track);
-    view.width = width;
-    view.height = height;
+    view.width = mMapCacheWidth;
+    view.height = mMapCacheHeight;
     mMapPreview.paint(cr, view, baseElevation(*track));
   }
   cairo_new_path(cr);
@@ -187,9 +184,10 @@ void TrelvanoEngine::advanceMapCache() {
     return;
   }
   if (!mMapCache || mMapRevision != mMapCacheRevision) mMapCacheTiles.forget();
-  // Tiles the canvas waits for are shown by another drawing.
+  // Tiles the canvas waits for are shown by another drawing of it (the
+  // graph stays as it is).
   if (mMapCacheTiles.placeFinished() > 0 && mMapAwaitingTiles) {
-    mDrawnValid = false;
+    mMapTilesArrived = true;
     GuiEngine::requestFrame();
   }
 }

@@ -240,6 +240,10 @@ class TrelvanoEngine : public GuiEngine {
   // still missing (dx, dy: the pan since the image was started); returns
   // whether any was missing.
   bool paintMapPreview(cairo_t* cr, Track* track, double dx, double dy);
+  // Adds to the path of `cr` (canvas coordinates, the image painted moved
+  // by dx, dy) the rectangles of the tiles in `tiles` (bit row x 3 +
+  // column) not drawn yet; returns whether there was any.
+  bool traceMissingTiles(cairo_t* cr, unsigned tiles, double dx, double dy);
   // Draws one more tile of the cached map image while frames have time
   // (with workers: waits for it); false when it is complete (or the map
   // is not shown).
@@ -342,6 +346,8 @@ class TrelvanoEngine : public GuiEngine {
   // Tiles in view were missing when the map was last painted: the
   // workers' next tiles must reach the canvas.
   bool mMapAwaitingTiles = false;
+  // Such tiles have arrived since: the track canvas is drawn again.
+  bool mMapTilesArrived = false;
   int mSelectedTrack = -1;
   int mCursor = -1;
   int mStatisticMode = 0;

@@ -17,6 +17,7 @@
 #include "MainWindowFixture.h"
 #include "MapCacheTiles.h"
 #include "MapRenderer.h"
+#include "TestTowns.h"
 #include "Track.h"
 #include "WayPoint.h"
 
@@ -162,3 +163,41 @@ TEST_F(EngineWheel, TurnsThatQueuedUpZoomOnceByAllTheirNotches) {
 }
 
 }  // namespace
+
+class EngineMapArrival : public MainWindowTest {};
+
+TEST_F(EngineMapArrival, TilesTheCanvasWaitsForRedrawItButNotTheGraph) {
+  auto gpx = std::make_unique<Gpx>();
+  gpx->addTrack(makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 600, 60}}, "Walk"));
+  ASSERT_TRUE(engine.adoptGpx(std::move(gpx), "/tracks/walk.gpx"));
+  engine.mMapWays = testtowns::denseTown();
+  ++engine.mMapRevision;
+  engine.startMapWorkers(1);
+  engine.drawTrack();
+  ASSERT_TRUE(testtowns::waitForTheMap(engine));
+
+  // A zoom: the earlier image stands in while the worker draws.
+  engine.mZoom = 1.7;
+  engine.drawTrack();
+  ASSERT_TRUE(engine.mMapAwaitingTiles);
+  engine.mCanvas->contentDirty = false;
+  engine.mStatCanvas->contentDirty = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!engine.mMapTilesArrived && std::chrono::steady_clock::now() < end) {
+    engine.advanceMapCache();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(engine.mMapTilesArrived) << "a finished tile was put in";
+  engine.drawTrack();
+  EXPECT_TRUE(engine.mCanvas->contentDirty) << "the canvas shows the tile";
+  EXPECT_FALSE(engine.mStatCanvas->contentDirty) << "the graph did not change";
+
+  // Once all is in, nothing more is drawn for the map.
+  ASSERT_TRUE(testtowns::waitForTheMap(engine));
+  engine.drawTrack();
+  EXPECT_FALSE(engine.mMapAwaitingTiles);
+  engine.mCanvas->contentDirty = false;
+  engine.advanceMapCache();
+  engine.drawTrack();
+  EXPECT_FALSE(engine.mCanvas->contentDirty);
+}

@@ -9,6 +9,7 @@
 #include "CairoPixels.h"
 #include "EngineFixture.h"
 #include "MapRenderer.h"
+#include "TestTowns.h"
 #include "TrackStatistics.h"
 #include "ViewProjection.h"
 
@@ -180,44 +181,6 @@ TEST_F(EngineMap, DrawingWithoutPanelsOrTrackIsSafe) {
   EXPECT_TRUE(testing_cairo::near(canvas.at(25, 25), 245, 247, 250, 1));
 }
 
-namespace {
-
-// A town dense enough that drawing a tile of it takes a worker a while:
-// rows of small buildings, and a motorway across the view's box.
-std::vector<OsmWay> denseTown() {
-  std::vector<OsmWay> ways;
-  for (int row = 0; row < 200; ++row) {
-    for (int column = 0; column < 200; ++column) {
-      OsmWay house;
-      house.feature = OsmFeature::Building;
-      const double lat = 47.0 + row * 0.0005, lon = 11.0 + column * 0.0005;
-      house.points = {{lat, lon}, {lat + 0.0002, lon}, {lat + 0.0002, lon + 0.0003},
-                      {lat, lon + 0.0003}, {lat, lon}};
-      house.area = true;
-      ways.push_back(std::move(house));
-    }
-  }
-  OsmWay road;
-  road.feature = OsmFeature::Motorway;
-  road.points = {{47.1, 11.0}, {47.0, 11.1}};
-  ways.push_back(std::move(road));
-  return ways;
-}
-
-// Puts in the tiles the workers finish until the image is complete (at
-// most 60 s).
-bool waitForTheMap(TrelvanoEngine& engine) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!engine.mMapCacheTiles.complete()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    engine.advanceMapCache();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-}  // namespace
-
 // The dense town under a track across it, its image drawn by workers.
 class EngineMapWorkers : public EngineMap {
  protected:
@@ -226,7 +189,7 @@ class EngineMapWorkers : public EngineMap {
   void showTown(int workers) {
     track = makeTrack({{47.0, 11.0, 500, 0}, {47.1, 11.1, 500, 10}});
     show({track});
-    engine.mMapWays = denseTown();
+    engine.mMapWays = testtowns::denseTown();
     ++engine.mMapRevision;
     engine.startMapWorkers(workers);
   }
@@ -253,7 +216,7 @@ TEST_F(EngineMapWorkers, AZoomShowsTheEarlierImageUntilTheNewTilesArrive) {
   engine.drawCachedMap(first.cr, track);
   EXPECT_TRUE(engine.mMapCacheTiles.tileDrawn(1, 1));
   EXPECT_FALSE(engine.mMapAwaitingTiles);
-  ASSERT_TRUE(waitForTheMap(engine));
+  ASSERT_TRUE(testtowns::waitForTheMap(engine));
 
   // Zoomed and turned: the call returns before the workers have drawn a
   // tile, and the earlier image shows the motorway where it now lies.
@@ -266,7 +229,7 @@ TEST_F(EngineMapWorkers, AZoomShowsTheEarlierImageUntilTheNewTilesArrive) {
   EXPECT_TRUE(showsTheMotorway(zoomed, 47.07, 11.03));
 
   // Once the tiles are in, the new image alone is shown.
-  ASSERT_TRUE(waitForTheMap(engine));
+  ASSERT_TRUE(testtowns::waitForTheMap(engine));
   testing_cairo::Canvas finished(520, 522), image(520, 522);
   engine.drawCachedMap(finished.cr, track);
   EXPECT_TRUE(engine.mMapPreview.empty());
@@ -296,7 +259,7 @@ TEST_F(EngineMapWorkers, QuickZoomsKeepTheMapAroundTheView) {
   showTown(1);
   testing_cairo::Canvas canvas(520, 522);
   engine.drawCachedMap(canvas.cr, track);
-  ASSERT_TRUE(waitForTheMap(engine));
+  ASSERT_TRUE(testtowns::waitForTheMap(engine));
 
   // Zoomed in: the new image gets its part in view, and is shown once
   // more, while the workers still draw the tiles around it.
@@ -315,5 +278,5 @@ TEST_F(EngineMapWorkers, QuickZoomsKeepTheMapAroundTheView) {
   engine.drawCachedMap(zoomedOut.cr, track);
   EXPECT_TRUE(engine.mMapAwaitingTiles);
   EXPECT_TRUE(showsTheMotorway(zoomedOut, 47.015, 11.085));
-  ASSERT_TRUE(waitForTheMap(engine));
+  ASSERT_TRUE(testtowns::waitForTheMap(engine));
 }
