@@ -85,7 +85,6 @@ std::map<std::pair<int, int>, std::string> rowsOf(const Track& track, int markA,
                                                   std::vector<InfoRow>* ordered = nullptr) {
   Gpx gpx;
   std::vector<InfoRow> rows = buildInfoRows(gpx, &track, markA, markB);
-  addSummaryRows(rows, track, markA, markB);
   std::map<std::pair<int, int>, std::string> values;
   for (const InfoRow& row : rows) values[{row.section, row.id}] = row.value;
   if (ordered) *ordered = rows;
