@@ -14,6 +14,7 @@
 #include "GuiComboBox.h"
 #include "Track.h"
 #include "TrackStatistics.h"
+#include "TrackSummary.h"
 #include "TrelvanoEngine.h"
 #include "WayPoint.h"
 
@@ -157,12 +158,10 @@ void TrelvanoEngine::updateCursorStatus() {
   }
   if (mMarkA >= 0 && mMarkB >= 0 && mMarkA < n && mMarkB < n) {
     const int begin = std::min(mMarkA, mMarkB), end = std::max(mMarkA, mMarkB);
-    text << "  |  A-B: " << std::lround(trackDistance(track, begin, end)) << " m";
-    const WayPoint* first = track->getWayPoint(begin);
-    const WayPoint* last = track->getWayPoint(end);
-    const long seconds = first->hasTime() && last->hasTime()
-                             ? std::labs(last->getSecond() - first->getSecond())
-                             : 0;
+    // The section's figures as the panel's A-B rows have them.
+    const TrackSummary section = summarizeTrack(*track, begin, end);
+    text << "  |  A-B: " << std::lround(section.distanceMetres) << " m";
+    const long seconds = section.durationSeconds ? std::lround(*section.durationSeconds) : 0;
     if (seconds > 0) text << ", " << seconds << " s";
   }
   setStatus(text.str());

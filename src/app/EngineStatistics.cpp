@@ -7,7 +7,6 @@
 #include "GuiComboBox.h"
 #include "GuiTreeListCtrl.h"
 #include "SummaryInfoRows.h"
-#include "TrackStatistics.h"
 #include "TrelvanoEngine.h"
 
 void TrelvanoEngine::rebuildInfoTree() {
@@ -18,7 +17,6 @@ void TrelvanoEngine::rebuildInfoTree() {
   if (!track) return;
   int sectionItem[4] = {-1, -1, -1, -1};
   std::vector<InfoRow> rows = buildInfoRows(*mGpx, track, mMarkA, mMarkB);
-  addSummaryRows(rows, *track, mMarkA, mMarkB);
   for (const InfoRow& row : rows) {
     const std::vector<std::string> cells = {_(row.label), row.value};
     if (row.section == 0) {

@@ -13,7 +13,6 @@
 
 #include "AppText.h"
 #include "Gpx.h"
-#include "GpxAnalyzer.h"
 #include "TrackFileReader.h"
 #include "SummaryInfoRows.h"
 #include "Track.h"
@@ -66,18 +65,6 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
-std::string jsonNumber(const std::optional<double>& value, int precision) {
-  if (!value || !std::isfinite(*value)) return "null";
-  std::ostringstream out;
-  out.imbue(std::locale::classic());
-  out << std::fixed << std::setprecision(precision) << *value;
-  return out.str();
-}
-
-std::string jsonTime(const std::optional<long>& second) {
-  return second ? "\"" + isoTime(*second) + "\"" : "null";
-}
-
 // Characters, not bytes, so that German labels line up too.
 size_t displayWidth(const std::string& text) {
   size_t width = 0;
@@ -86,15 +73,6 @@ size_t displayWidth(const std::string& text) {
 }
 
 }  // namespace
-
-std::string isoTime(long second) {
-  const std::time_t time = second;
-  std::tm utc{};
-  gmtime_r(&time, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
 
 FileInfo summarizeFile(const std::string& path) {
   FileInfo info;
@@ -117,26 +95,12 @@ void writeInfoJson(std::ostream& out, const std::vector<FileInfo>& files) {
         << ", \"tracks\": [";
     for (size_t t = 0; t < file.tracks.size(); ++t) {
       const TrackInfo& track = file.tracks[t];
-      const TrackSummary& s = track.summary;
       out << (t ? ",\n    " : "\n    ") << "{\"name\": " << jsonString(track.name)
-          << ", \"kind\": \"" << track.kind << "\", \"points\": " << s.points
-          << ", \"start\": " << jsonTime(s.start) << ", \"end\": " << jsonTime(s.end)
-          << ", \"duration_s\": " << jsonNumber(s.durationSeconds, 0)
-          << ", \"moving_s\": " << jsonNumber(s.movingSeconds, 0)
-          << ", \"distance_m\": " << jsonNumber(s.distanceMetres, 1)
-          << ", \"ascent_m\": " << jsonNumber(s.ascentMetres, 1)
-          << ", \"descent_m\": " << jsonNumber(s.descentMetres, 1)
-          << ", \"min_ele_m\": " << jsonNumber(s.minElevation, 1)
-          << ", \"max_ele_m\": " << jsonNumber(s.maxElevation, 1)
-          << ", \"avg_speed_kmh\": " << jsonNumber(s.averageSpeed, 2)
-          << ", \"moving_speed_kmh\": " << jsonNumber(s.movingSpeed, 2)
-          << ", \"max_speed_kmh\": " << jsonNumber(s.maxSpeed, 2)
-          << ", \"avg_hr\": " << jsonNumber(s.averageHeartRate, 1)
-          << ", \"max_hr\": " << jsonNumber(s.maxHeartRate, 1)
-          << ", \"avg_cadence\": " << jsonNumber(s.averageCadence, 1)
-          << ", \"avg_power\": " << jsonNumber(s.averagePower, 1)
-          << ", \"max_power\": " << jsonNumber(s.maxPower, 1)
-          << ", \"avg_temp_c\": " << jsonNumber(s.averageTemperature, 1) << "}";
+          << ", \"kind\": \"" << track.kind << "\"";
+      for (const SummaryRow& row : summaryRows(track.summary, SummaryLayout::Info)) {
+        out << ", \"" << row.field << "\": " << rowJsonValue(row);
+      }
+      out << "}";
     }
     out << (file.tracks.empty() ? "]}" : "\n  ]}");
   }
@@ -152,38 +116,13 @@ void writeInfoText(std::ostream& out, const std::vector<FileInfo>& files) {
     if (file.tracks.empty()) out << "  " << _("No tracks, routes or way points") << "\n";
     int number = 0;
     for (const TrackInfo& track : file.tracks) {
-      const TrackSummary& s = track.summary;
       const char* kind = track.kind[0] == 'r' ? _("Route") : track.kind[0] == 'w' ? _("Way point") : _("Track");
       out << "\n  " << ++number << ". " << kind << " \""
           << (track.name.empty() ? std::string(_("Unnamed")) : track.name) << "\"\n";
-      auto time = [](const std::optional<long>& t) {
-        return t ? isoTime(*t) : std::string("-");
-      };
-      std::vector<std::pair<std::string, std::string>> rows = {
-          {_("Waypoints"), std::to_string(s.points)},
-          {_("Start time"), time(s.start)},
-          {_("Stop time"), time(s.end)},
-          {_("Duration"), formatOptionalDuration(s.durationSeconds)},
-          {_("Moving time"), formatOptionalDuration(s.movingSeconds)},
-          {_("Distance"), formatDecimal(s.distanceMetres / 1000, 2, " km")},
-          {_("Ascent"), formatOptional(s.ascentMetres, 0, " m")},
-          {_("Descent"), formatOptional(s.descentMetres, 0, " m")},
-          {_("Min. height"), formatOptional(s.minElevation, 0, " m")},
-          {_("Max. height"), formatOptional(s.maxElevation, 0, " m")},
-          {_("Average"), formatOptional(s.averageSpeed, 1, " km/h")},
-          {_("Moving average"), formatOptional(s.movingSpeed, 1, " km/h")},
-          {_("Max. speed"), formatOptional(s.maxSpeed, 1, " km/h")},
-      };
-      const std::pair<const char*, std::string> sensors[] = {
-          {"Avg. heart rate", formatOptional(s.averageHeartRate, 0, " bpm")},
-          {"Max. heart rate", formatOptional(s.maxHeartRate, 0, " bpm")},
-          {"Avg. cadence", formatOptional(s.averageCadence, 0, " rpm")},
-          {"Avg. power", formatOptional(s.averagePower, 0, " W")},
-          {"Max. power", formatOptional(s.maxPower, 0, " W")},
-          {"Avg. temperature", formatOptional(s.averageTemperature, 1, " \u00b0C")},
-      };
-      for (const auto& [label, value] : sensors) {
-        if (value != "-") rows.emplace_back(_(label), value);
+      std::vector<std::pair<std::string, std::string>> rows;
+      for (const SummaryRow& row : summaryRows(track.summary, SummaryLayout::Info)) {
+        if (row.onlyWhenKnown && !row.value) continue;
+        rows.emplace_back(_(row.label), rowValueText(row, TimeText::Full));
       }
       size_t width = 0;
       for (const auto& row : rows) width = std::max(width, displayWidth(row.first));

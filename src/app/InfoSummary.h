@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SummaryInfoRows.h"
 #include "TrackSummary.h"
 
 class Gpx;
@@ -29,9 +30,6 @@ struct FileInfo {
 };
 
 FileInfo summarizeFile(const std::string& path);
-
-// "2024-05-20T06:35:49Z" of seconds since the Unix epoch.
-std::string isoTime(long second);
 
 void writeInfoJson(std::ostream& out, const std::vector<FileInfo>& files);
 void writeInfoText(std::ostream& out, const std::vector<FileInfo>& files);

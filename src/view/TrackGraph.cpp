@@ -6,6 +6,7 @@
 
 #include "AppText.h"
 #include "GraphValues.h"
+#include "SummaryInfoRows.h"
 #include "Track.h"
 #include "TrackDrawingParts.h"
 #include "TrackRenderer.h"
@@ -60,6 +61,18 @@ GraphValue primaryValue(StatisticMode mode) {
 // measured speed.
 bool hasSpeed(const GraphPyramid& speed) {
   return speed.size() > 1 && speed.extremes(1, speed.size() - 1).first >= 0;
+}
+
+// The figure of the track's summary that the mode's first curve reaches up to.
+SummaryFigure maximumFigure(StatisticMode mode) {
+  switch (mode) {
+    case StatisticMode::Speed: return SummaryFigure::MaxSpeed;
+    case StatisticMode::HeartRate: return SummaryFigure::MaxHeartRate;
+    case StatisticMode::Cadence: return SummaryFigure::MaxCadence;
+    case StatisticMode::Height:
+    case StatisticMode::HeightAndSpeed: break;
+  }
+  return SummaryFigure::MaxHeight;
 }
 
 // A value of the mode's first curve as its labels write it.
@@ -211,10 +224,14 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   const GraphPyramid& primary =
       mSeries.series(track, primaryValue(mode));
   const GraphPyramid* secondary = both ? &mSeries.series(track, GraphValue::Speed) : nullptr;
-  const double minP = primary.minimum(), maxP = primary.maximum();
-  const double spanP = std::max(1.0, maxP - minP);
-  const double maxS = secondary ? secondary->maximum() : 0;
+  const double minP = primary.minimum();
+  const double spanP = std::max(1.0, primary.maximum() - minP);
   const bool anySpeed = secondary && hasSpeed(*secondary);
+  // The maxima are the figures the statistics panel shows: the top speed
+  // leaves out what a GPS glitch makes of a single step.
+  const TrackSummary& summary = mSeries.summary(track);
+  const SummaryRow maximum = summaryRow(summary, maximumFigure(mode));
+  const SummaryRow maximumSpeed = summaryRow(summary, SummaryFigure::MaxSpeed);
   auto gx = [&](long i) { return 12 + (width - 24) * i / std::max(1L, n - 1); };
   auto gy = [&](double v, double min, double span) {
     return (height - 12) - (v - min) * (height - 24) / span;
@@ -227,7 +244,7 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
   mLabels.maximumX = 7;
   mLabels.maximumY = 14;
   mLabels.cursorText.clear();
-  if (speedPrimary && !hasSpeed(primary)) {
+  if (speedPrimary && !hasSpeed(primary) && !maximum.value) {
     // A track without times has no speeds: say so instead of a curve.
     mLabels.maximumText = _("No time data: the speed is unknown");
     drawGraphLabel(cr, mLabels.maximumText, mLabels.maximumX, mLabels.maximumY, width, height);
@@ -235,9 +252,10 @@ void TrackRenderer::drawStatisticsCanvas(cairo_t* cr, double width, double heigh
     return;
   }
   const std::string noTime = _("no time data");
-  mLabels.maximumText =
-      std::string(_("Max: ")) + (primary.anyValue() ? format(maxP) : std::string("-"));
-  if (both) mLabels.maximumText += " / " + (anySpeed ? formatSpeed(maxS) : noTime);
+  mLabels.maximumText = std::string(_("Max: ")) + rowValueText(maximum);
+  if (both) {
+    mLabels.maximumText += " / " + (maximumSpeed.value ? rowValueText(maximumSpeed) : noTime);
+  }
 
   if (cursor >= 0 && cursor < n) {
     const double cx = gx(cursor);

@@ -30,9 +30,10 @@ double TrackGraphSeries::valueAt(const Track& track, long index, GraphValue valu
 void TrackGraphSeries::forget() {
   mTrack = nullptr;
   for (auto& series : mSeries) series.reset();
+  mSummary.reset();
 }
 
-const GraphPyramid& TrackGraphSeries::series(const Track& track, GraphValue value) {
+void TrackGraphSeries::follow(const Track& track) {
   const long n = track.getWayPointCount();
   const void* first = n > 0 ? track.getWayPoint(0) : nullptr;
   const void* last = n > 0 ? track.getWayPoint(n - 1) : nullptr;
@@ -43,6 +44,17 @@ const GraphPyramid& TrackGraphSeries::series(const Track& track, GraphValue valu
     mFirst = first;
     mLast = last;
   }
+}
+
+const TrackSummary& TrackGraphSeries::summary(const Track& track) {
+  follow(track);
+  if (!mSummary) mSummary = summarizeTrack(track);
+  return *mSummary;
+}
+
+const GraphPyramid& TrackGraphSeries::series(const Track& track, GraphValue value) {
+  follow(track);
+  const long n = mCount;
   std::unique_ptr<GraphPyramid>& slot = mSeries[static_cast<size_t>(value)];
   if (!slot) {
     std::vector<double> values(n);

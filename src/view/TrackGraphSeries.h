@@ -1,12 +1,16 @@
 // The value series the statistics graph can plot, one value per way point,
 // each made once per track and kept with its pyramid (GraphPyramid) until
-// another track is drawn. A new graph mode adds its value here.
+// another track is drawn; and the track's summary, whose figures the
+// graph's maximum label reads, kept likewise. A new graph mode adds its
+// value here.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "GraphPyramid.h"
+#include "TrackSummary.h"
 
 class Track;
 
@@ -16,7 +20,10 @@ class TrackGraphSeries {
  public:
   // The series of `value` over `track` (made now when needed).
   const GraphPyramid& series(const Track& track, GraphValue value);
-  // Forgets all series (the track changed in place or is gone).
+  // The summary of the whole track (made now when needed).
+  const TrackSummary& summary(const Track& track);
+  // Forgets all series and the summary (the track changed in place or is
+  // gone).
   void forget();
 
   // The value of one point: its height (not a number when it has none);
@@ -24,9 +31,13 @@ class TrackGraphSeries {
   static double valueAt(const Track& track, long index, GraphValue value);
 
  private:
+  // Forgets what was made for another track than `track`.
+  void follow(const Track& track);
+
   const Track* mTrack = nullptr;
   long mCount = 0;
   const void* mFirst = nullptr;
   const void* mLast = nullptr;
   std::array<std::unique_ptr<GraphPyramid>, static_cast<size_t>(GraphValue::Count)> mSeries;
+  std::optional<TrackSummary> mSummary;
 };

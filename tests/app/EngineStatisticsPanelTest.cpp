@@ -2,10 +2,13 @@
 // as the user reads them, checked against gpxpy's duration and haversine
 // distance.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,6 +18,7 @@
 #include "LogCapture.h"
 #include "MainWindowFixture.h"
 #include "SharedTestData.h"
+#include "SummaryInfoRows.h"
 #include "TrackRenderer.h"
 
 using apptest::MainWindowTest;
@@ -141,4 +145,60 @@ TEST_F(StatisticsPanel, SensorRowsAndGraphModesFollowTheTrack) {
   EXPECT_EQ(labels(), "Height;Speed;Height + km/h;");
   EXPECT_EQ(engine.mStatisticMode, static_cast<int>(StatisticMode::Height));
   EXPECT_EQ(engine.mStatChoice->getSelectedLabel(), "Height");
+}
+
+// What the window's panel shows is the table of rows that --info prints
+// too, in its order, with the markers' section; a track whose first point
+// has no time starts at its first timed point and averages no faster than
+// its top speed.
+TEST_F(StatisticsPanel, ShowsTheRowsOfTheTable) {
+  const std::string path = (std::filesystem::path(::testing::TempDir()) /
+                            ("trelvano-panel-" + std::to_string(getpid()) + ".gpx"))
+                               .string();
+  std::ofstream(path) << R"(<gpx version="1.1" creator="test"><trk><trkseg>
+<trkpt lat="47.9950" lon="11"><ele>500</ele></trkpt>
+<trkpt lat="48.0000" lon="11"><ele>500</ele><time>2024-05-20T06:00:00Z</time></trkpt>
+<trkpt lat="48.0010" lon="11"><ele>510</ele><time>2024-05-20T06:01:00Z</time></trkpt>
+<trkpt lat="48.0020" lon="11"><ele>520</ele><time>2024-05-20T06:02:00Z</time></trkpt>
+<trkpt lat="48.0030" lon="11"><ele>530</ele><time>2024-05-20T06:03:00Z</time></trkpt>
+<trkpt lat="48.0040" lon="11"><ele>540</ele><time>2024-05-20T06:04:00Z</time></trkpt>
+<trkpt lat="48.0050" lon="11"><ele>550</ele><time>2024-05-20T06:05:00Z</time></trkpt>
+</trkseg></trk></gpx>
+)";
+  download_test::ScopedEnv url(
+      "TRELVANO_OVERPASS_URL",
+      "http://127.0.0.1:" + std::to_string(download_test::unusedLoopbackPort()) + "/");
+  {
+    LogCapture quiet;
+    download_test::StderrCapture alsoQuiet;
+    engine.loadFile(path);
+  }
+  std::filesystem::remove(path);
+  ASSERT_NE(engine.mGpx, nullptr);
+  engine.setCursor(0);
+  engine.setMark(true);
+  engine.setCursor(3);
+  engine.setMark(false);
+
+  const std::vector<InfoRow> expected =
+      buildInfoRows(*engine.mGpx, engine.currentTrack(), engine.mMarkA, engine.mMarkB);
+  const auto& items = engine.mInfoTree->items;
+  ASSERT_EQ(items.size(), expected.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].id, expected[i].id) << "row " << i;
+    EXPECT_EQ(items[i].cells.at(1), expected[i].value) << "row " << expected[i].label;
+  }
+
+  auto values = rows();
+  EXPECT_EQ(values[20], "06:00:00") << "Start time: the first point with a time";
+  EXPECT_EQ(values[21], "06:05:00");
+  EXPECT_EQ(values[26], "0:05:00");
+  // 556 m in five minutes; the untimed first point adds to the distance only.
+  EXPECT_EQ(values[28], "6.7 km/h") << "Average";
+  EXPECT_EQ(values[25], "6.7 km/h") << "Max. speed";
+  EXPECT_EQ(values[27], "1.11 km") << "Distance";
+  // The section from the untimed point to the third timed one.
+  EXPECT_EQ(values[32], "0:02:00") << "A-B duration between its timed points";
+  EXPECT_EQ(values[34], "6.7 km/h") << "A-B average";
+  EXPECT_EQ(values[36], "0.78 km") << "Direct";
 }

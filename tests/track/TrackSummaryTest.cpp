@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SyntheticTrack.h"
 #include "Track.h"
@@ -312,6 +315,153 @@ TEST(TrackSummarySections, RangesAreClipped) {
   EXPECT_EQ(s.distanceMetres, 0);
   EXPECT_FALSE(s.durationSeconds);
   EXPECT_FALSE(s.ascentMetres);
+}
+
+// --- Awkward tracks ---------------------------------------------------------------
+
+// A point `north` metres up the meridian from 50° N, 10° E; a second of 0
+// is no time, -1 a time that could not be read; a NaN height is none.
+struct EdgePoint {
+  double north;
+  long second;
+  double height;
+};
+
+constexpr long S = TrackBuilder::kStart;
+constexpr double kNone = NAN;
+
+struct EdgeCase {
+  const char* name;
+  std::vector<EdgePoint> points;
+  // Expected figures; empty where the track cannot give one.
+  std::optional<long> start, end;
+  std::optional<double> duration, average, minSpeed, maxSpeed;  // s, km/h
+  std::optional<double> minHeight, maxHeight;
+  double distance, direct;  // metres
+  bool clockRunsForward = true;
+};
+
+std::vector<EdgePoint> steps(double metres, long seconds, int count, double north = 0,
+                             long second = S, double height = 100) {
+  std::vector<EdgePoint> points;
+  for (int i = 0; i < count; ++i) points.push_back({north + i * metres, second + i * seconds, height});
+  return points;
+}
+
+std::vector<EdgePoint> concat(std::vector<EdgePoint> a, const std::vector<EdgePoint>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// 6.7 km/h: 111.67 m a minute.
+constexpr double kWalkMinute = 6.7 / 3.6 * 60;
+
+const EdgeCase kEdgeCases[] = {
+    {"NoTimes", steps(100, 0, 4, 0, 0), {}, {}, {}, {}, {}, {}, 100, 100, 300, 300},
+    // The first point lies as far before the first timed one as the timed
+    // walk is long: it adds to the distance, not to the average.
+    {"FirstPointWithoutTime",
+     concat({{-5 * kWalkMinute, 0, 100}}, steps(kWalkMinute, 60, 6)),
+     S, S + 300, 300, 6.7, 6.7, 6.7, 100, 100, 10 * kWalkMinute, 10 * kWalkMinute},
+    {"FirstPointWithoutHeight",
+     {{0, S, kNone}, {100, S + 30, -3.5}, {200, S + 60, 20.5}},
+     S, S + 60, 60, 12, 12, 12, -3.5, 20.5, 200, 200},
+    {"OnePoint", {{0, S, 250}}, S, S, {}, {}, {}, {}, 250, 250, 0, 0},
+    // 18 km/h for three minutes, three hours standing, three minutes more.
+    {"GapOfHours",
+     concat(steps(50, 10, 19), steps(50, 10, 19, 900, S + 180 + 3 * 3600)),
+     S, S + 360 + 3 * 3600, 360 + 3 * 3600, 1800.0 / (360 + 3 * 3600) * 3.6, 0, 18, 100, 100,
+     1800, 1800},
+    // After the first timed point the clock stands still, then jumps back
+    // by 100 s, then runs on; the last time could not be read. Only the
+    // step from 900 to 1100 has a speed; the average runs over the 300 m
+    // from the first timed point to the last over their 100 s.
+    {"TimeRunningBackwards",
+     {{0, 0, 100}, {100, S + 1000, 100}, {200, S + 1000, 100}, {300, S + 900, 100},
+      {400, S + 1100, 100}, {500, -1, 100}},
+     S + 1000, S + 1100, 100, 300.0 / 100 * 3.6, 100.0 / 200 * 3.6, 100.0 / 200 * 3.6, 100, 100,
+     500, 500, false},
+    // Two points a second with the times cut to whole seconds: a step in
+    // the same second counts with the next one.
+    {"SeveralPointsASecond",
+     [] {
+       std::vector<EdgePoint> points;
+       for (int i = 0; i < 61; ++i) points.push_back({2.5 * i, S + i / 2, 100});
+       return points;
+     }(),
+     S, S + 30, 30, 18, 18, 18, 100, 100, 150, 150},
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
+
+class AwkwardTrackTest : public ::testing::TestWithParam<EdgeCase> {};
+
+void expectNear(const char* what, const std::optional<double>& ours,
+                const std::optional<double>& expected, double tolerance) {
+  ASSERT_EQ(ours.has_value(), expected.has_value())
+      << what << (expected ? " should be known" : " should be unknown");
+  if (expected) {
+    EXPECT_NEAR(*ours, *expected, tolerance) << what;
+  }
+}
+
+TEST_P(AwkwardTrackTest, FiguresAreThoseOfTheTimedPoints) {
+  const EdgeCase& c = GetParam();
+  Track track;
+  for (const EdgePoint& p : c.points) {
+    auto* point = new WayPoint();
+    point->setLatitude(50 + p.north / synthetic::kMetresPerDegree);
+    point->setLongitude(10);
+    if (!std::isnan(p.height)) point->setElevation(p.height);
+    point->setSecond(p.second);
+    track.addWayPoint(point);
+  }
+  const TrackSummary s = summarizeTrack(track);
+  EXPECT_EQ(s.points, static_cast<long>(c.points.size()));
+  EXPECT_EQ(s.start, c.start) << "the first point with a time";
+  EXPECT_EQ(s.end, c.end) << "the last point with a time";
+  expectNear("duration", s.durationSeconds, c.duration, 1e-9);
+  expectNear("average", s.averageSpeed, c.average, 0.01);
+  expectNear("min. speed", s.minSpeed, c.minSpeed, 0.01);
+  expectNear("max. speed", s.maxSpeed, c.maxSpeed, 0.01);
+  expectNear("min. height", s.minElevation, c.minHeight, 1e-9);
+  expectNear("max. height", s.maxElevation, c.maxHeight, 1e-9);
+  EXPECT_NEAR(s.distanceMetres, c.distance, 1e-6 * c.distance + 1e-9);
+  EXPECT_NEAR(s.directMetres, c.direct, 1e-6 * c.direct + 1e-9);
+  // What a reader of the figures takes for granted, while the clock runs
+  // forward (after it jumps back the times say little).
+  if (c.clockRunsForward && s.maxSpeed) {
+    for (const auto& [what, speed] : {std::pair{"average", s.averageSpeed},
+                                      {"moving average", s.movingSpeed},
+                                      {"min. speed", s.minSpeed}}) {
+      if (speed) {
+        EXPECT_LE(*speed, *s.maxSpeed) << what << " above the top speed";
+      }
+    }
+  }
+  if (c.clockRunsForward && s.movingSeconds) {
+    EXPECT_LE(*s.movingSeconds, *s.durationSeconds);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, AwkwardTrackTest, ::testing::ValuesIn(kEdgeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrackSummaryTimes, GapOfHoursIsNoMovingTime) {
+  TrackBuilder builder;
+  builder.start().travel(180, 18, 10).gap(3 * 3600, 0).travel(180, 18, 10);
+  const TrackSummary s = summarizeTrack(builder.track());
+  ASSERT_TRUE(s.movingSeconds);
+  EXPECT_NEAR(*s.movingSeconds, 360, 20) << "the three hours standing";
+  EXPECT_NEAR(*s.movingSpeed, 18, 0.5);
+}
+
+TEST(TrackSummarySections, DirectDistanceOfASection) {
+  TrackBuilder builder;
+  builder.start().travel(100, 36).travel(100, 36);  // 1 km, 1 km more, straight north
+  const TrackSummary s = summarizeTrack(builder.track(), 50, 150);
+  EXPECT_NEAR(s.directMetres, 1000, 0.01);
+  EXPECT_NEAR(s.distanceMetres, 1000, 0.01);
 }
 
 }  // namespace

@@ -85,7 +85,6 @@ std::map<std::pair<int, int>, std::string> rowsOf(const Track& track, int markA,
                                                   std::vector<InfoRow>* ordered = nullptr) {
   Gpx gpx;
   std::vector<InfoRow> rows = buildInfoRows(gpx, &track, markA, markB);
-  addSummaryRows(rows, track, markA, markB);
   std::map<std::pair<int, int>, std::string> values;
   for (const InfoRow& row : rows) values[{row.section, row.id}] = row.value;
   if (ordered) *ordered = rows;
@@ -160,4 +159,34 @@ TEST(SummaryRows, UnknownValuesShowADash) {
   }
   const auto unmarked = rowsOf(track, 0, -1);
   EXPECT_EQ(unmarked.count({3, 50}), 0u) << "no section rows without both markers";
+}
+
+// The graph's maximum is the figure the panel shows: a point far off makes
+// one step seem fast, which the curve draws but the top speed leaves out.
+TEST(SummaryRows, GraphMaximumIsThePanelsFigure) {
+  TrackBuilder builder;
+  builder.start().travel(600, 18, 1, 40).stand(600);
+  Track& track = builder.track();
+  WayPoint* off = track.getWayPoint(300);
+  off->setLatitude(off->getLatitude() + 500 / synthetic::kMetresPerDegree);
+  track.getWayPoint(10)->setCadence(70);
+  track.getWayPoint(20)->setCadence(91.4);
+  for (long i = 0; i < track.getWayPointCount(); ++i) track.getWayPoint(i)->setHeartRate(100 + i % 50);
+  const auto rows = rowsOf(track, -1, -1);
+
+  Canvas canvas(300, 120);
+  TrackRenderer renderer;
+  const std::pair<StatisticMode, std::string> modes[] = {
+      {StatisticMode::Speed, "Max: " + rows.at({2, 25})},
+      {StatisticMode::Height, "Max: " + rows.at({2, 23})},
+      {StatisticMode::HeightAndSpeed, "Max: " + rows.at({2, 23}) + " / " + rows.at({2, 25})},
+      {StatisticMode::HeartRate, "Max: " + rows.at({2, 45})},
+      {StatisticMode::Cadence, "Max: 91 rpm"},
+  };
+  for (const auto& [mode, expected] : modes) {
+    renderer.drawStatisticsCanvas(canvas.cr, 300, 120, track, mode, 100);
+    EXPECT_EQ(renderer.lastGraphLabels().maximumText, expected) << "mode " << static_cast<int>(mode);
+  }
+  EXPECT_EQ(rows.at({2, 25}), "18.0 km/h");
+  EXPECT_EQ(rows.at({2, 23}), "140 m");
 }

@@ -7,6 +7,7 @@
 
 #include "Gpx.h"
 #include "NavigationLogic.h"
+#include "SummaryInfoRows.h"
 #include "Track.h"
 #include "TrackStatistics.h"
 #include "WayPoint.h"
@@ -81,10 +82,12 @@ TEST(TrackStatistics, InfoRowsOfATrack) {
   auto* track = new Track();
   track->setTrackName("Loop");
   track->setTrackNumber(4L);
-  track->addWayPoint(point(0, 0, 510, 1000, "2012-05-01T08:15:30Z"));
-  track->addWayPoint(point(kStep, 0, 480.4, 1100, ""));
-  track->addWayPoint(point(2 * kStep, 0, 530.6, 1100, ""));  // no time passes: no speed
-  track->addWayPoint(point(3 * kStep, 0, 500, 1300, "2012-05-01T09:20:00Z"));
+  constexpr long kStart = 1335860130;  // 2012-05-01T08:15:30Z
+  track->addWayPoint(point(0, 0, 510, kStart, "2012-05-01T08:15:30Z"));
+  track->addWayPoint(point(kStep, 0, 480.4, kStart + 100, "2012-05-01T08:17:10Z"));
+  // In the same second: its step belongs to the next one with time passing.
+  track->addWayPoint(point(2 * kStep, 0, 530.6, kStart + 100, "2012-05-01T08:17:10Z"));
+  track->addWayPoint(point(3 * kStep, 0, 500, kStart + 300, "2012-05-01T08:20:30Z"));
   gpx.addTrack(track);
 
   const std::vector<InfoRow> rows = buildInfoRows(gpx, track, 3, 1);
@@ -92,10 +95,11 @@ TEST(TrackStatistics, InfoRowsOfATrack) {
   EXPECT_EQ(values[10], "Loop");
   EXPECT_EQ(values[11], "4");
   EXPECT_EQ(values[20], "08:15:30");
-  EXPECT_EQ(values[21], "09:20:00");
+  EXPECT_EQ(values[21], "08:20:30");
   EXPECT_EQ(values[22], "480 m");
   EXPECT_EQ(values[23], "531 m");
-  EXPECT_EQ(values[24], formatDecimal(kStepMetres * 3.6 / 200, 1, " km/h"));
+  // Two steps of 100 s and 200 s, one and two point distances long.
+  EXPECT_EQ(values[24], formatDecimal(kStepMetres * 3.6 / 100, 1, " km/h"));
   EXPECT_EQ(values[25], formatDecimal(kStepMetres * 3.6 / 100, 1, " km/h"));
   EXPECT_EQ(values[26], "0:05:00");
   EXPECT_EQ(values[27], formatDecimal(3 * kStepMetres / 1000, 2, " km"));
@@ -118,7 +122,7 @@ TEST(TrackStatistics, InfoRowsOfATrack) {
 
   // Section items and order.
   ASSERT_EQ(rows.front().id, 1);
-  EXPECT_EQ(rows.size(), 1u + 4 + 1 + 10 + 1 + 7);
+  EXPECT_EQ(rows.size(), 1u + 4 + 1 + 14 + 1 + 12);
 }
 
 TEST(TrackStatistics, InfoRowsEdgeCases) {
@@ -180,27 +184,6 @@ TEST(TrackStatistics, InfoRowsOfATrackWithoutTimesOrHeights) {
   EXPECT_EQ(values[23], "-");
   EXPECT_EQ(values[26], "0:01:00");
   EXPECT_EQ(values[24], formatDecimal(kStepMetres * 3.6 / 60, 1, " km/h"));
-}
-
-// Steps without a time at both ends, or whose time stands still or goes
-// back, give no speed; the duration and average run from the first to the
-// last point with a time.
-TEST(TrackStatistics, SpeedsOnlyWhereTimePasses) {
-  Track track;
-  track.addWayPoint(point(0, 0, 0, 0));                  // no time
-  track.addWayPoint(point(kStep, 0, 0, 1000));
-  track.addWayPoint(point(2 * kStep, 0, 0, 1000));        // standing still
-  track.addWayPoint(point(3 * kStep, 0, 0, 900));         // back in time
-  track.addWayPoint(point(4 * kStep, 0, 0, 1100));
-  track.addWayPoint(point(5 * kStep, 0, 0, -1));          // unreadable time
-  const TrackAnalysis a = analyzeTrack(track);
-  ASSERT_TRUE(a.hasSpeeds);
-  EXPECT_NEAR(a.minSpeed, kStepMetres * 3.6 / 200, 1e-9) << "only the step 900 -> 1100";
-  EXPECT_NEAR(a.maxSpeed, a.minSpeed, 1e-9);
-  ASSERT_TRUE(a.hasDuration);
-  EXPECT_EQ(a.seconds, 100) << "from the first timed point (1000) to the last (1100)";
-  EXPECT_NEAR(a.timedDistance, 3 * kStepMetres, 1e-6);
-  EXPECT_NEAR(a.distance, 5 * kStepMetres, 1e-6);
 }
 
 // At a standstill the direction of travel is that of the last step that
