@@ -158,8 +158,17 @@ void TrelvanoEngine::updateCursorStatus() {
   }
   if (mMarkA >= 0 && mMarkB >= 0 && mMarkA < n && mMarkB < n) {
     const int begin = std::min(mMarkA, mMarkB), end = std::max(mMarkA, mMarkB);
-    // The section's figures as the panel's A-B rows have them.
-    const TrackSummary section = summarizeTrack(*track, begin, end);
+    // The section's figures as the panel's A-B rows have them; analysed
+    // once per section, not at every step of the cursor.
+    if (!mSectionSummary || mSectionTrack != track || mSectionPoints != n ||
+        mSectionBegin != begin || mSectionEnd != end) {
+      mSectionSummary = summarizeTrack(*track, begin, end);
+      mSectionTrack = track;
+      mSectionPoints = n;
+      mSectionBegin = begin;
+      mSectionEnd = end;
+    }
+    const TrackSummary& section = *mSectionSummary;
     text << "  |  A-B: " << std::lround(section.distanceMetres) << " m";
     const long seconds = section.durationSeconds ? std::lround(*section.durationSeconds) : 0;
     if (seconds > 0) text << ", " << seconds << " s";

@@ -15,6 +15,7 @@
 #include "GuiComboBox.h"
 #include "GuiLabel.h"
 #include "Track.h"
+#include "TrackSummary.h"
 #include "TrackFileReader.h"
 #include "TrelvanoEngine.h"
 
@@ -93,6 +94,7 @@ bool TrelvanoEngine::adoptGpx(std::unique_ptr<Gpx> loaded, const std::string& pa
   }
   mProjectionTrack = nullptr;
   mProjectionPointCount = -1;
+  mSectionSummary.reset();  // a new track may come to lie where the old one was
   mGpx = std::move(loaded);
   mPath = path;
   if (mTrackChoice) {

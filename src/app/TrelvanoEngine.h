@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,7 @@
 #include "MapPreview.h"
 #include "OsmMapReader.h"
 #include "TrackRenderer.h"
+#include "TrackSummary.h"
 #include "ViewProjection.h"
 
 class GuiButton;
@@ -479,6 +481,11 @@ class TrelvanoEngine : public GuiEngine {
   };
 
   std::string mStatusText;
+  // The A-B section's summary for the status line, and what it was made of.
+  std::optional<TrackSummary> mSectionSummary;
+  const Track* mSectionTrack = nullptr;
+  long mSectionPoints = -1;
+  int mSectionBegin = -1, mSectionEnd = -1;
   TrackRenderer mRenderer;
   DrawnState mDrawn;
   bool mDrawnValid = false;
