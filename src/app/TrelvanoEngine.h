@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "Geodesy.h"
 #include "Gpx.h"
 #include "GuiEngine.h"
 #include "GuiFileDialog.h"
@@ -99,7 +100,7 @@ enum ControlId {
 
 class TrelvanoEngine : public GuiEngine {
  public:
-  static constexpr double kPi = 3.141592653589793;
+  static constexpr double kPi = geodesy::kPi;
   static constexpr double kMinZoom = 0.05;
   static constexpr double kMaxZoom = 50.0;
   // The perspective list's entries: "Reset", the four sides, "Custom".

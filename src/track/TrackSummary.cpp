@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "ClimbCounter.h"
+#include "Geodesy.h"
 #include "MovingTime.h"
-#include "SphereDistance.h"
 #include "TopSpeed.h"
 #include "Track.h"
 #include "WayPoint.h"
@@ -45,11 +45,11 @@ TrackSummary summarizeTrack(const Track& track, long begin, long end) {
   long timedPoints = 0, lastSecond = 0;
   double lastTimedAlong = 0;
   double along = 0;
-  SpherePoint previous;
+  geodesy::SpherePoint previous;
   for (long i = begin; i <= end; ++i) {
     const WayPoint& point = *track.getWayPoint(i);
-    const SpherePoint position = spherePoint(point.getLatitude(), point.getLongitude());
-    if (i > begin) along += sphereMetres(previous, position);
+    const geodesy::SpherePoint position = geodesy::spherePoint(point.getLatitude(), point.getLongitude());
+    if (i > begin) along += geodesy::sphereMetres(previous, position);
     previous = position;
     if (point.hasElevation()) {
       const double h = point.getElevation();

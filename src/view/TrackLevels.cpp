@@ -5,8 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "Geodesy.h"
 #include "Track.h"
-#include "ViewProjection.h"
 #include "WayPoint.h"
 
 namespace {
@@ -48,7 +48,7 @@ void TrackLevels::build(const Track& track, bool heights) {
     }
     mLon[i] = p->getLongitude() - mLongitude0;
     mLat[i] = p->getLatitude() - mLatitude0;
-    if (heights) mUp[i] = (elevation - mBase) / ViewProjection::kMetresPerDegree;
+    if (heights) mUp[i] = (elevation - mBase) / geodesy::kMetresPerDegree;
     mPlaced[i] = 1;
     finite.push_back(static_cast<int32_t>(i));
   }

@@ -51,7 +51,8 @@ class TrackLevels {
   double referenceLongitude() const { return mLongitude0; }
   double baseElevation() const { return mBase; }
   // Coordinates of way point i: longitude and latitude from the reference
-  // point in degrees, height above the base in units of 111 320 m.
+  // point in degrees, height above the base in degrees of latitude
+  // (geodesy::kMetresPerDegree).
   double lon(long i) const { return mLon[i]; }
   double lat(long i) const { return mLat[i]; }
   double up(long i) const { return mUp.empty() ? 0.0 : mUp[i]; }

@@ -15,9 +15,6 @@ double pointDistance(const WayPoint* a, const WayPoint* b);
 // Metres along the track from point `begin` to point `end`; 0 when end <= begin.
 double trackDistance(const Track* track, int begin, int end);
 
-// The height a track's view stands on: that of its first point with a
-// height, 0 when no point has one.
-double baseElevation(const Track& track);
 // The speed in km/h from `previous` to `point`; NaN when either has no time
 // or no time passes between them.
 double stepSpeed(const WayPoint* previous, const WayPoint* point);
