@@ -400,6 +400,8 @@ class TrelvanoEngine : public GuiEngine {
   // The whole view as the projection needs it, for `track` (at least one
   // way point).
   ViewParameters viewParameters(Track* track) const;
+  // The track canvas's renderer: what its last frame did.
+  const TrackRenderer& trackRenderer() const { return mRenderer; }
 
  private:
   // The bounding box of the track, recomputed when the track or its point

@@ -30,7 +30,9 @@ void TrackLevels::build(const Track& track, bool heights) {
   if (heights) mUp.assign(n, 0);
   mPlaced.assign(n, 0);
   if (n < 1) return;
-  mBase = track.getWayPoint(0)->getElevation();
+  // The base height of every drawing of the track: the projection, the
+  // exact drawing and the map stand on it too.
+  mBase = geodesy::baseElevation(track);
   long reference = -1;
   std::vector<int32_t> finite;
   finite.reserve(n);

@@ -46,7 +46,8 @@ class TrackLevels {
   const Level& levelFor(double tolerance) const;
   const std::vector<Level>& levels() const { return mLevels; }
 
-  // The reference point the coordinates count from, and the base height.
+  // The reference point the coordinates count from, and the base height
+  // (geodesy::baseElevation: the first height the track has).
   double referenceLatitude() const { return mLatitude0; }
   double referenceLongitude() const { return mLongitude0; }
   double baseElevation() const { return mBase; }
