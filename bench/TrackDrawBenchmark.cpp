@@ -11,8 +11,8 @@
 // - BM_GraphCurves: the graph's curves drawn anew every frame (another
 //   mode), for 100k and 1M points.
 //
-// The benchmarks use only the renderer's drawing calls, so that the same
-// file measures older versions of the renderer.
+// The benchmarks use only the renderer's drawing calls, on views fitted to
+// the track as the program fits them (fitToTrack).
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -52,16 +52,7 @@ ViewParameters viewOf(const Track& track, double width, double height) {
   ViewParameters view;
   view.width = width;
   view.height = height;
-  view.minLatitude = view.maxLatitude = track.getWayPoint(0)->getLatitude();
-  view.minLongitude = view.maxLongitude = track.getWayPoint(0)->getLongitude();
-  for (long i = 1; i < track.getWayPointCount(); ++i) {
-    const WayPoint* p = track.getWayPoint(i);
-    view.minLatitude = std::min(view.minLatitude, p->getLatitude());
-    view.maxLatitude = std::max(view.maxLatitude, p->getLatitude());
-    view.minLongitude = std::min(view.minLongitude, p->getLongitude());
-    view.maxLongitude = std::max(view.maxLongitude, p->getLongitude());
-  }
-  view.baseElevation = track.getWayPoint(0)->getElevation();
+  fitToTrack(view, track);
   return view;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Geodesy.h"
 #include "Track.h"
 #include "TrackSummary.h"
 #include "WayPoint.h"
@@ -21,7 +22,7 @@ std::unique_ptr<Track> makeRide(long points) {
     const double heading = 0.7 * std::sin(i / 900.0) + 0.3 * std::sin(i / 97.0);
     const bool standing = (i / 3000) % 10 == 9;
     const double metres = standing ? 0.0 : 6.0 + 2 * std::sin(i / 60.0);
-    lat += metres / 111195.0 * std::cos(heading);
+    lat += metres / geodesy::kMetresPerDegree * std::cos(heading);
     lon += metres / 71500.0 * std::sin(heading);
     auto* point = new WayPoint();
     point->setLatitude(lat + 1.5e-5 * std::sin(i * 12.9898));  // GPS jitter

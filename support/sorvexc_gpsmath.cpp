@@ -7,12 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Geodesy.h"
+
 namespace {
 constexpr double kSemiMinorAxis = 6356752.3142;        // WGS84 b, metres
 constexpr double kOneMinusFlattening = 0.9966471893352525;
 constexpr double kSecondEccentricityNumerator = 272331606681.9453;  // a² - b²
 constexpr double kSemiMinorSquared = 40408299984087.055;            // b²
-constexpr double kHaversineRadiusKm = 6371.64;
 
 struct DegreeParts {
   int letter;
@@ -40,8 +41,8 @@ gps_node_t* sxNewGpsNode(long id, position_node_info_t* info, long second, doubl
   return node;
 }
 
-double sxDeg2Rad(double degrees) { return degrees * 0.017453292519943295; }
-double sxRad2Deg(double radians) { return radians * 57.29577951308232; }
+double sxDeg2Rad(double degrees) { return geodesy::radians(degrees); }
+double sxRad2Deg(double radians) { return geodesy::degrees(radians); }
 
 double sxPower(int n, double x) {
   double result = 1;
@@ -51,7 +52,7 @@ double sxPower(int n, double x) {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using geodesy::kPi;
 constexpr double kFlattening = 1 - kOneMinusFlattening;
 
 // The reduced latitude (on the auxiliary sphere) of a geographic latitude.
@@ -197,14 +198,7 @@ double sxCalcDistance4(double lat1, double lon1, double lat2, double lon2) {
 }
 
 double sxCalcDistance3(double lat1, double lon1, double lat2, double lon2) {
-  const double phi1 = sxDeg2Rad(lat1), phi2 = sxDeg2Rad(lat2);
-  const double dPhi = phi2 - phi1;
-  const double dLambda = sxDeg2Rad(lon2 - lon1);
-  const double s1 = std::sin(dPhi / 2), s2 = std::sin(dLambda / 2);
-  const double h = s1 * s1 + std::cos(phi1) * std::cos(phi2) * s2 * s2;
-  double x = std::sqrt(h);
-  if (x > 1) x = 1;
-  return 2 * std::asin(x) * kHaversineRadiusKm;
+  return geodesy::distanceMetres(lat1, lon1, lat2, lon2) / 1000;
 }
 
 gps_node_t* sxCalcDistance(double dLat, double dLon) {

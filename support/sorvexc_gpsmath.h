@@ -66,7 +66,8 @@ gps_node_t* sxNewGpsNode(long id, position_node_info_t* info, long second, doubl
 // iterated; nearly antipodal points, where it does not settle, by bisection
 // on the azimuth). Finite for all finite coordinates; NaN otherwise.
 double sxCalcDistance4(double lat1, double lon1, double lat2, double lon2);
-// Kilometres on a sphere (haversine).
+// Kilometres on the sphere of every distance the program shows (haversine,
+// Geodesy.h).
 double sxCalcDistance3(double lat1, double lon1, double lat2, double lon2);
 // A new node whose lat/lon are the degree differences as kilometres north
 // and east, on a flat approximation (111.3 and 71.5 km per degree).

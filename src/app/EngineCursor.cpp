@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "AppLocale.h"
+#include "Geodesy.h"
 #include "GuiCheckBox.h"
 #include "GuiComboBox.h"
 #include "Track.h"
@@ -110,7 +111,7 @@ void TrelvanoEngine::selectNearestWaypoint(int windowX, int windowY) {
   const double localX = windowX - canvasLeft();
   const double localY = windowY - canvasTop();
   const ViewProjection view(viewParameters(track));
-  const double base = baseElevation(*track);
+  const double base = geodesy::baseElevation(*track);
   double best = 1e100;
   int bestIndex = 0;
   for (long i = 0; i < track->getWayPointCount(); ++i) {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "AppLocale.h"
+#include "Geodesy.h"
 #include "GuiLabel.h"
 #include "MapRenderer.h"
 #include "Track.h"
-#include "TrackStatistics.h"
 #include "TrelvanoEngine.h"
 #include "WayPoint.h"
 
@@ -110,7 +110,7 @@ bool TrelvanoEngine::paintMapPreview(cairo_t* cr, Track* track, double dx, doubl
     ViewParameters view = viewParameters(track);
     view.width = mMapCacheWidth;
     view.height = mMapCacheHeight;
-    mMapPreview.paint(cr, view, baseElevation(*track));
+    mMapPreview.paint(cr, view, geodesy::baseElevation(*track));
   }
   cairo_new_path(cr);
   cairo_restore(cr);
@@ -141,7 +141,7 @@ void TrelvanoEngine::drawCachedMap(cairo_t* cr, Track* track) {
       mMapCacheView = viewParameters(track);
       mMapCacheView.width = width;
       mMapCacheView.height = height;
-      mMapCacheElevation = baseElevation(*track);
+      mMapCacheElevation = geodesy::baseElevation(*track);
       mMapCacheTiles.start(mMapCache, mMapWays, mMapCacheView, mMapCacheElevation, width,
                            height);
     }
@@ -210,13 +210,13 @@ void TrelvanoEngine::startMapWorkers(int threads) {
 void TrelvanoEngine::drawMapGeometry(cairo_t* cr, Track* track) {
   if (!track || track->getWayPointCount() < 1) return;
   ::drawMapGeometry(cr, mMapWays, ViewProjection(viewParameters(track)), mZoom,
-                    baseElevation(*track));
+                    geodesy::baseElevation(*track));
 }
 
 void TrelvanoEngine::drawMapLabels(cairo_t* cr, Track* track) {
   if (!track || track->getWayPointCount() < 1) return;
   ::drawMapLabels(cr, mMapWays, ViewProjection(viewParameters(track)), mZoom,
-                  baseElevation(*track), canvasWidth(), canvasHeight());
+                  geodesy::baseElevation(*track), canvasWidth(), canvasHeight());
 }
 
 void TrelvanoEngine::drawMapLegend(cairo_t* cr) { ::drawMapLegend(cr, canvasWidth(), canvasHeight()); }

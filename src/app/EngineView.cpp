@@ -6,11 +6,11 @@
 #include <string>
 
 #include "AppLocale.h"
+#include "Geodesy.h"
 #include "GuiComboBox.h"
 #include "GuiTextCtrl.h"
 #include "NavigationLogic.h"
 #include "Track.h"
-#include "TrackStatistics.h"
 #include "TrelvanoEngine.h"
 #include "WayPoint.h"
 
@@ -19,21 +19,12 @@ void TrelvanoEngine::updateProjectionBox(Track* track) const {
   if (mProjectionTrack == track && mProjectionPointCount == n) return;
   mProjectionTrack = track;
   mProjectionPointCount = n;
-  if (n < 1) {
-    // A track without points has no box; the view is one of nothing.
-    mProjectionMinLat = mProjectionMaxLat = mProjectionMinLon = mProjectionMaxLon = 0;
-    return;
-  }
-  const WayPoint* first = track->getWayPoint(0);
-  mProjectionMinLat = mProjectionMaxLat = first->getLatitude();
-  mProjectionMinLon = mProjectionMaxLon = first->getLongitude();
-  for (long i = 1; i < n; ++i) {
-    const WayPoint* p = track->getWayPoint(i);
-    mProjectionMinLat = std::min(mProjectionMinLat, p->getLatitude());
-    mProjectionMaxLat = std::max(mProjectionMaxLat, p->getLatitude());
-    mProjectionMinLon = std::min(mProjectionMinLon, p->getLongitude());
-    mProjectionMaxLon = std::max(mProjectionMaxLon, p->getLongitude());
-  }
+  // A track without points has the box of nothing, all 0.
+  const geodesy::ViewBox box = geodesy::viewBox(*track);
+  mProjectionMinLat = box.minLatitude;
+  mProjectionMaxLat = box.maxLatitude;
+  mProjectionMinLon = box.minLongitude;
+  mProjectionMaxLon = box.maxLongitude;
 }
 
 ViewParameters TrelvanoEngine::viewParameters(Track* track) const {
@@ -52,7 +43,7 @@ ViewParameters TrelvanoEngine::viewParameters(Track* track) const {
   view.maxLatitude = mProjectionMaxLat;
   view.minLongitude = mProjectionMinLon;
   view.maxLongitude = mProjectionMaxLon;
-  view.baseElevation = baseElevation(*track);
+  view.baseElevation = geodesy::baseElevation(*track);
   return view;
 }
 
@@ -67,8 +58,9 @@ void TrelvanoEngine::project(Track* track, WayPoint* point, double& x, double& y
     x = y = 0;
     return;
   }
-  const double elevation = mShowHeightEnabled && point->hasElevation() ? point->getElevation()
-                                                                      : baseElevation(*track);
+  const double elevation = mShowHeightEnabled && point->hasElevation()
+                               ? point->getElevation()
+                               : geodesy::baseElevation(*track);
   project(track, point->getLatitude(), point->getLongitude(), elevation, x, y, includePan);
 }
 
@@ -103,7 +95,8 @@ void TrelvanoEngine::centerOnCursor() {
   if (!track || track->getWayPointCount() < 1 || mCursor < 0) return;
   double x, y;
   if (mFreeCursorMode) {
-    project(track, mFreeCursorLatitude, mFreeCursorLongitude, baseElevation(*track), x, y, false);
+    project(track, mFreeCursorLatitude, mFreeCursorLongitude, geodesy::baseElevation(*track), x,
+            y, false);
   } else {
     WayPoint* point = track->getWayPoint(std::min<long>(mCursor, track->getWayPointCount() - 1));
     project(track, point, x, y, false);

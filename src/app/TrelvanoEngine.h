@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "Geodesy.h"
 #include "Gpx.h"
 #include "GuiEngine.h"
 #include "GuiFileDialog.h"
@@ -101,7 +102,7 @@ enum ControlId {
 
 class TrelvanoEngine : public GuiEngine {
  public:
-  static constexpr double kPi = 3.141592653589793;
+  static constexpr double kPi = geodesy::kPi;
   static constexpr double kMinZoom = 0.05;
   static constexpr double kMaxZoom = 50.0;
   // The perspective list's entries: "Reset", the four sides, "Custom".
@@ -401,6 +402,8 @@ class TrelvanoEngine : public GuiEngine {
   // The whole view as the projection needs it, for `track` (at least one
   // way point).
   ViewParameters viewParameters(Track* track) const;
+  // The track canvas's renderer: what its last frame did.
+  const TrackRenderer& trackRenderer() const { return mRenderer; }
 
  private:
   // The bounding box of the track, recomputed when the track or its point

@@ -7,19 +7,19 @@
 #include <sstream>
 #include <utility>
 
+#include "Geodesy.h"
 #include "Track.h"
 #include "WayPoint.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kEarthRadiusMetres = 6371008.8;
-constexpr double kMetresPerDegree = kEarthRadiusMetres * kPi / 180.0;
+using geodesy::kMetresPerDegree;
+using geodesy::kPi;
 
 // A plane true to scale around the latitude it is made for.
 struct LocalPlane {
   double lonScale;  // metres per degree of longitude
-  explicit LocalPlane(double lat) : lonScale(kMetresPerDegree * std::cos(lat * kPi / 180.0)) {}
+  explicit LocalPlane(double lat) : lonScale(kMetresPerDegree * std::cos(geodesy::radians(lat))) {}
   double x(const GeoPoint& p) const { return p.lon * lonScale; }
   double y(const GeoPoint& p) const { return p.lat * kMetresPerDegree; }
 };
@@ -142,12 +142,13 @@ MapCorridor trackCorridor(const Track* track) {
     const GeoPoint& b = corridor.line[k + 1];
     const double lat = (a.lat + b.lat) / 2;
     const double squareMetresPerSquareDegree =
-        kMetresPerDegree * kMetresPerDegree * std::max(1e-6, std::cos(lat * kPi / 180.0));
+        kMetresPerDegree * kMetresPerDegree * std::max(1e-6, std::cos(geodesy::radians(lat)));
     area += segmentLengthMetres(a, b) * 2 * r / squareMetresPerSquareDegree;
   }
   const double endLat = corridor.line.front().lat;
   area += kPi * r * r /
-          (kMetresPerDegree * kMetresPerDegree * std::max(1e-6, std::cos(endLat * kPi / 180.0)));
+          (kMetresPerDegree * kMetresPerDegree *
+           std::max(1e-6, std::cos(geodesy::radians(endLat))));
   corridor.areaSquareDegrees = area;
   return corridor;
 }

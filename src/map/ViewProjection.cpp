@@ -12,7 +12,7 @@ ViewProjection::ViewProjection(const ViewParameters& view) {
   const double lonScale =
       (view.width - kCanvasMargin) / std::max(1e-12, view.maxLongitude - view.minLongitude);
   mScale = view.zoom * std::min(lonScale, latScale);
-  mHeightScale = mScale / kMetresPerDegree;
+  mHeightScale = mScale / geodesy::kMetresPerDegree;
   mCenterLatitude = (view.minLatitude + view.maxLatitude) / 2;
   mCenterLongitude = (view.minLongitude + view.maxLongitude) / 2;
   mBaseElevation = view.baseElevation;
@@ -20,9 +20,9 @@ ViewProjection::ViewProjection(const ViewParameters& view) {
   mHalfHeight = view.height / 2;
   mPanX = view.panX;
   mPanY = view.panY;
-  const double ax = kPi * view.angleX / 180;
-  const double ay = kPi * view.angleY / 180;
-  const double az = view.rotation + kPi * view.angleZ / 180;
+  const double ax = geodesy::radians(view.angleX);
+  const double ay = geodesy::radians(view.angleY);
+  const double az = view.rotation + geodesy::radians(view.angleZ);
   mCosX = std::cos(ax);
   mSinX = std::sin(ax);
   mCosY = std::cos(ay);

@@ -1,8 +1,12 @@
 // The one mapping from geographic positions (latitude, longitude,
 // elevation) to canvas pixels: fit the track's bounding box into the canvas,
 // zoom, tilt about X and Y, turn about the screen normal, pan. The
-// projection is parallel; "perspective" is a choice of angles.
+// projection is parallel; "perspective" is a choice of angles. Heights
+// rise in degrees of latitude (geodesy::kMetresPerDegree) above the height
+// the track stands on.
 #pragma once
+
+#include "Geodesy.h"
 
 struct ViewParameters {
   double width = 0;   // canvas size in pixels
@@ -14,13 +18,25 @@ struct ViewParameters {
   int angleX = 0;       // whole degrees
   int angleY = 0;
   int angleZ = 0;
-  // The track's bounding box in degrees and the height of its first point.
+  // The track's box in degrees and the height it stands on (fitToTrack).
   double minLatitude = 0;
   double maxLatitude = 0;
   double minLongitude = 0;
   double maxLongitude = 0;
   double baseElevation = 0;
 };
+
+// Fits `view` to a track: the box of its positions and its base height, by
+// the rules every drawing of the track shares (Geodesy.h).
+template <typename Track>
+void fitToTrack(ViewParameters& view, const Track& track) {
+  const geodesy::ViewBox box = geodesy::viewBox(track);
+  view.minLatitude = box.minLatitude;
+  view.maxLatitude = box.maxLatitude;
+  view.minLongitude = box.minLongitude;
+  view.maxLongitude = box.maxLongitude;
+  view.baseElevation = geodesy::baseElevation(track);
+}
 
 class ViewProjection {
  public:
@@ -46,8 +62,6 @@ class ViewProjection {
   // Pixels per degree at the current zoom.
   double scale() const { return mScale; }
 
-  static constexpr double kPi = 3.141592653589793;
-  static constexpr double kMetresPerDegree = 111320;
   static constexpr double kCanvasMargin = 56;  // 28 pixels on each side
 
  private:

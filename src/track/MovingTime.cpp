@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void MovingTime::add(const SpherePoint& position, long second, double along) {
+void MovingTime::add(const geodesy::SpherePoint& position, long second, double along) {
   mPoints.push_back({position, second, along});
   countSteps(false);
 }
@@ -30,8 +30,8 @@ void MovingTime::countSteps(bool complete) {
     const double metres = at(k).along - at(k - 1).along;
     const long span = at(b).second - at(a).second;
     const bool movingStep =
-        span > 0 ? sphereAtLeast(at(a).position, at(b).position,
-                                 kStopSpeed / 3.6 * static_cast<double>(span))
+        span > 0 ? geodesy::sphereAtLeast(at(a).position, at(b).position,
+                                          kStopSpeed / 3.6 * static_cast<double>(span))
                  : metres * 3.6 >= kStopSpeed * static_cast<double>(dt);
     if (movingStep) {
       mSeconds += static_cast<double>(dt);

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "SphereDistance.h"
+#include "Geodesy.h"
 
 class MovingTime {
  public:
@@ -20,7 +20,7 @@ class MovingTime {
 
   // The next timed point: its position, its time (seconds) and its
   // distance in metres from the track's first point.
-  void add(const SpherePoint& position, long second, double along);
+  void add(const geodesy::SpherePoint& position, long second, double along);
   // Counts the last steps; call once after the last add.
   void finish();
 
@@ -29,7 +29,7 @@ class MovingTime {
 
  private:
   struct Timed {
-    SpherePoint position;
+    geodesy::SpherePoint position;
     long second;
     double along;
   };

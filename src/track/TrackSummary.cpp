@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "ClimbCounter.h"
+#include "Geodesy.h"
 #include "MovingTime.h"
-#include "SphereDistance.h"
 #include "TopSpeed.h"
 #include "Track.h"
 #include "WayPoint.h"
@@ -80,12 +80,12 @@ TrackSummary summarizeTrack(const Track& track, long begin, long end) {
   long timedPoints = 0;
   double firstTimedAlong = 0, lastTimedAlong = 0;
   double along = 0;
-  SpherePoint first, previous;
+  geodesy::SpherePoint first, previous;
   for (long i = begin; i <= end; ++i) {
     const WayPoint& point = *track.getWayPoint(i);
-    const SpherePoint position = spherePoint(point.getLatitude(), point.getLongitude());
+    const geodesy::SpherePoint position = geodesy::spherePoint(point.getLatitude(), point.getLongitude());
     if (i > begin) {
-      along += sphereMetres(previous, position);
+      along += geodesy::sphereMetres(previous, position);
     } else {
       first = position;
     }
@@ -121,7 +121,7 @@ TrackSummary summarizeTrack(const Track& track, long begin, long end) {
     if (point.hasTemperature()) temperature.add(point.getTemperature());
   }
   summary.distanceMetres = along;
-  summary.directMetres = sphereMetres(first, previous);
+  summary.directMetres = geodesy::sphereMetres(first, previous);
 
   if (anyHeight) {
     climb.finish();

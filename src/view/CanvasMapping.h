@@ -1,12 +1,13 @@
 // The view's projection written out as what it is: an affine map from a
 // track's coordinates (degrees of longitude and latitude, and height in
-// "degrees" of 111 320 m, all counted from a reference point) to canvas
-// pixels. Whole runs of points are then placed with a few multiplications,
-// and the box around a run with as many.
+// degrees of latitude, geodesy::kMetresPerDegree, all counted from a
+// reference point) to canvas pixels. Whole runs of points are then placed
+// with a few multiplications, and the box around a run with as many.
 #pragma once
 
 #include <cmath>
 
+#include "Geodesy.h"
 #include "ViewProjection.h"
 
 struct CanvasMapping {
@@ -26,7 +27,7 @@ struct CanvasMapping {
     view.project(latitude + 1, longitude, elevation, x, y, false);
     xLat = x - originX;
     yLat = y - originY;
-    view.project(latitude, longitude, elevation + ViewProjection::kMetresPerDegree, x, y, false);
+    view.project(latitude, longitude, elevation + geodesy::kMetresPerDegree, x, y, false);
     xUp = x - originX;
     yUp = y - originY;
     view.project(latitude, longitude, elevation, x, y, true);

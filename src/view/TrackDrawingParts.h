@@ -5,10 +5,12 @@
 
 #include <cmath>
 
+#include "Geodesy.h"
+
 namespace track_drawing {
 
 constexpr int kStrokePiece = 128;  // long paths are stroked in pieces
-constexpr double kPi = 3.141592653589793;
+using geodesy::kPi;
 
 inline bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Geodesy.h"
 #include "Track.h"
 #include "TrackDrawingParts.h"
 #include "TrackRenderer.h"
@@ -307,7 +308,7 @@ void TrackRenderer::drawLayer(cairo_t* cr, const TrackScene& scene, const ViewPr
 void TrackRenderer::drawOnTop(cairo_t* cr, const TrackScene& scene, const ViewProjection& view) {
   const Track& track = *scene.track;
   const long n = track.getWayPointCount();
-  const double base = track.getWayPoint(0)->getElevation();
+  const double base = geodesy::baseElevation(track);
   auto position = [&](long i, double& x, double& y) {
     const WayPoint* p = track.getWayPoint(i);
     view.project(p->getLatitude(), p->getLongitude(),

@@ -5,8 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "Geodesy.h"
 #include "Track.h"
-#include "ViewProjection.h"
 #include "WayPoint.h"
 
 namespace {
@@ -30,7 +30,9 @@ void TrackLevels::build(const Track& track, bool heights) {
   if (heights) mUp.assign(n, 0);
   mPlaced.assign(n, 0);
   if (n < 1) return;
-  mBase = track.getWayPoint(0)->getElevation();
+  // The base height of every drawing of the track: the projection, the
+  // exact drawing and the map stand on it too.
+  mBase = geodesy::baseElevation(track);
   long reference = -1;
   std::vector<int32_t> finite;
   finite.reserve(n);
@@ -48,7 +50,7 @@ void TrackLevels::build(const Track& track, bool heights) {
     }
     mLon[i] = p->getLongitude() - mLongitude0;
     mLat[i] = p->getLatitude() - mLatitude0;
-    if (heights) mUp[i] = (elevation - mBase) / ViewProjection::kMetresPerDegree;
+    if (heights) mUp[i] = (elevation - mBase) / geodesy::kMetresPerDegree;
     mPlaced[i] = 1;
     finite.push_back(static_cast<int32_t>(i));
   }

@@ -46,12 +46,14 @@ class TrackLevels {
   const Level& levelFor(double tolerance) const;
   const std::vector<Level>& levels() const { return mLevels; }
 
-  // The reference point the coordinates count from, and the base height.
+  // The reference point the coordinates count from, and the base height
+  // (geodesy::baseElevation: the first height the track has).
   double referenceLatitude() const { return mLatitude0; }
   double referenceLongitude() const { return mLongitude0; }
   double baseElevation() const { return mBase; }
   // Coordinates of way point i: longitude and latitude from the reference
-  // point in degrees, height above the base in units of 111 320 m.
+  // point in degrees, height above the base in degrees of latitude
+  // (geodesy::kMetresPerDegree).
   double lon(long i) const { return mLon[i]; }
   double lat(long i) const { return mLat[i]; }
   double up(long i) const { return mUp.empty() ? 0.0 : mUp[i]; }

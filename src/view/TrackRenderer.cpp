@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "AppText.h"
-#include "TrackDrawingParts.h"
-#include "TrackStatistics.h"
+#include "Geodesy.h"
 #include "Track.h"
+#include "TrackDrawingParts.h"
 #include "WayPoint.h"
 
 using namespace track_drawing;
@@ -27,12 +27,12 @@ double TrackRenderer::speedAt(const Track& track, long index) {
   // Without a time at both ends, or with time standing still or going
   // back, the step has no speed.
   if (!p->hasTime() || !q->hasTime() || q->getSecond() <= p->getSecond()) return NAN;
-  const double dy = 111.32 * (q->getLatitude() - p->getLatitude());
-  const double dx =
-      (q->getLongitude() - p->getLongitude()) * 111.32 * std::cos(q->getLatitude() * kPi / 180);
-  const double distance = std::sqrt(dx * dx + dy * dy);
+  // The step's length on the sphere of every other distance, so that the
+  // graph's speeds agree with the statistics panel's.
+  const double metres = geodesy::distanceMetres(p->getLatitude(), p->getLongitude(),
+                                                q->getLatitude(), q->getLongitude());
   const double dt = static_cast<double>(q->getSecond() - p->getSecond());
-  return distance / (dt / 3600);
+  return metres * 3.6 / dt;
 }
 
 TrackRenderer::~TrackRenderer() {
@@ -69,7 +69,7 @@ void TrackRenderer::projectPoints(const TrackScene& scene, const ViewProjection&
   mX.resize(n);
   mY.resize(n);
   // Points without a height stand on the base height.
-  const double base = baseElevation(track);
+  const double base = geodesy::baseElevation(track);
   for (long i = 0; i < n; ++i) {
     const WayPoint* p = track.getWayPoint(i);
     view.project(p->getLatitude(), p->getLongitude(), drawnElevation(track, i, scene.showHeight, base),
@@ -107,7 +107,7 @@ void TrackRenderer::drawExactTrack(cairo_t* cr, const TrackScene& scene,
                                    const ViewProjection& view) {
   const Track& track = *scene.track;
   const long n = track.getWayPointCount();
-  const double base = baseElevation(track);
+  const double base = geodesy::baseElevation(track);
   projectPoints(scene, view);
 
   if (scene.showHeight) {

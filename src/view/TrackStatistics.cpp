@@ -6,13 +6,13 @@
 #include <locale>
 #include <sstream>
 
-#include "SphereDistance.h"
+#include "Geodesy.h"
 #include "Track.h"
 #include "WayPoint.h"
 
 double pointDistance(const WayPoint* a, const WayPoint* b) {
-  return sphereMetres(spherePoint(a->getLatitude(), a->getLongitude()),
-                      spherePoint(b->getLatitude(), b->getLongitude()));
+  return geodesy::distanceMetres(a->getLatitude(), a->getLongitude(), b->getLatitude(),
+                                 b->getLongitude());
 }
 
 double trackDistance(const Track* track, int begin, int end) {
@@ -50,13 +50,4 @@ std::string formatDecimal(double value, int precision, const char* unit) {
     text.erase(0, 1);
   }
   return text + unit;
-}
-
-double baseElevation(const Track& track) {
-  const long n = track.getWayPointCount();
-  for (long i = 0; i < n; ++i) {
-    const WayPoint* point = track.getWayPoint(i);
-    if (point->hasElevation()) return point->getElevation();
-  }
-  return 0;
 }

@@ -13,9 +13,6 @@ double pointDistance(const WayPoint* a, const WayPoint* b);
 // Metres along the track from point `begin` to point `end`; 0 when end <= begin.
 double trackDistance(const Track* track, int begin, int end);
 
-// The height a track's view stands on: that of its first point with a
-// height, 0 when no point has one.
-double baseElevation(const Track& track);
 
 // "1:02:05" for 3725 seconds.
 std::string formatDuration(long seconds);

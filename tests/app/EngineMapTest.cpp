@@ -8,9 +8,9 @@
 
 #include "CairoPixels.h"
 #include "EngineFixture.h"
+#include "Geodesy.h"
 #include "MapRenderer.h"
 #include "TestTowns.h"
-#include "TrackStatistics.h"
 #include "ViewProjection.h"
 
 using apptest::EngineTest;
@@ -201,7 +201,7 @@ class EngineMapWorkers : public EngineMap {
     view.width = 520;
     view.height = 522;
     double x, y;
-    ViewProjection(view).project(latitude, longitude, baseElevation(*track), x, y);
+    ViewProjection(view).project(latitude, longitude, geodesy::baseElevation(*track), x, y);
     const auto road = canvas.at(static_cast<int>(x), static_cast<int>(y));
     const bool shown = testing_cairo::near(road, 225, 110, 46, 40);
     if (!shown) ADD_FAILURE() << "at " << x << ", " << y << ": " << testing_cairo::describe(road);

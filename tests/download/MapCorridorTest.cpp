@@ -19,8 +19,8 @@ using download_test::makeTrack;
 
 namespace {
 
-// Metres per degree of latitude.
-constexpr double kDegree = 6371008.8 * 3.14159265358979323846 / 180.0;
+// Metres per degree of latitude on the 6371 km sphere.
+constexpr double kDegree = 6371000.0 * 3.14159265358979323846 / 180.0;
 
 // A straight line north with a sideways bump of `bump` metres at its middle.
 std::vector<GeoPoint> bumpedLine(double bump) {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ViewProjection.h"
+#include "Geodesy.h"
 #include "TestViews.h"
+#include "ViewProjection.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(ViewProjection, ZoomPanAndRotation) {
   EXPECT_NEAR(x, 278 + 10, 1e-9);
   EXPECT_NEAR(y, 178 + 60, 1e-9);
   view.angleZ = 0;
-  view.rotation = ViewProjection::kPi / 2;  // follow-direction turn adds to Z
+  view.rotation = geodesy::kPi / 2;  // follow-direction turn adds to Z
   ViewProjection turned(view);
   turned.project(47.05, 11.06, 0, x, y);
   EXPECT_NEAR(y, 178 + 60, 1e-9);
@@ -67,8 +68,9 @@ TEST(ViewProjection, HeightsShowOnlyWhenTilted) {
   EXPECT_NEAR(y, 178, 1e-9) << "seen from above, height does not move a point";
   view.angleX = 90;
   ViewProjection(view).project(47.05, 11.05, 500, flatX, flatY);
-  ViewProjection(view).project(47.05, 11.05, 500 + 1113.2, x, y);
-  // 1113.2 m is 0.01 degrees of latitude: 30 px at scale 3000, upwards.
+  ViewProjection(view).project(47.05, 11.05, 500 + 1111.949266, x, y);
+  // 1111.949266 m is 0.01 degrees of latitude on the 6371 km sphere: 30 px
+  // at scale 3000, upwards.
   EXPECT_NEAR(flatY - y, 30, 1e-6);
   EXPECT_NEAR(x, flatX, 1e-9);
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "Geodesy.h"
 #include "sorvexc_gpsmath.h"
 
 struct GeodesicCase {
@@ -67,9 +68,9 @@ TEST(Geodesy, EllipsoidalDistanceIsFiniteForEveryStepNearTheEquator) {
 
 TEST(Geodesy, SphericalDistanceInKilometres) {
   EXPECT_EQ(sxCalcDistance3(10, 10, 10, 10), 0);
-  EXPECT_NEAR(sxCalcDistance3(0, 0, 1, 0), 111.2064, 1e-3);
+  EXPECT_NEAR(sxCalcDistance3(0, 0, 1, 0), 111.1949, 1e-3);
   // Antipodes: the haversine term is clamped to 1, half the circumference.
-  EXPECT_NEAR(sxCalcDistance3(0, 0, 0, 180), 3.14159265 * 6371.64, 1e-3);
+  EXPECT_NEAR(sxCalcDistance3(0, 0, 0, 180), 3.14159265 * 6371, 1e-3);
   // Both formulas agree within half a percent at mid latitudes.
   const double sphere = sxCalcDistance3(48.0, 11.0, 48.3, 11.6) * 1000;
   const double ellipsoid = sxCalcDistance4(48.0, 11.0, 48.3, 11.6);
@@ -154,4 +155,72 @@ TEST(Geodesy, DegreeMinuteSecondTexts) {
     EXPECT_NEAR(sxDegreeMinuteSecond2Decimal(c.text), c.expected, 1e-9) << c.text;
   }
   EXPECT_EQ(sxDegreeMinuteSecond2Decimal(nullptr), 0);
+}
+
+// The one sphere of Geodesy.h: distances against the plain haversine in
+// long double (the library's sine and arc sine, no series), at every scale
+// from a metre to half way round, across the date line and over a pole.
+namespace {
+
+double plainHaversine(double lat1, double lon1, double lat2, double lon2) {
+  const long double degree = 3.14159265358979323846264338327950288L / 180;
+  const long double phi1 = lat1 * degree, phi2 = lat2 * degree;
+  const long double s1 = std::sin((phi2 - phi1) / 2);
+  const long double s2 = std::sin((lon2 - lon1) * degree / 2);
+  long double h = s1 * s1 + std::cos(phi1) * std::cos(phi2) * s2 * s2;
+  if (h > 1) h = 1;
+  return static_cast<double>(2 * 6371000.0L * std::asin(std::sqrt(h)));
+}
+
+struct SphereCase {
+  const char* label;
+  double lat1, lon1, lat2, lon2;
+};
+
+}  // namespace
+
+TEST(Geodesy, SphereDistanceIsTheHaversineOnTheOneSphere) {
+  const SphereCase cases[] = {
+      {"no step", 47.1, 11.2, 47.1, 11.2},
+      {"a metre north", 47.1, 11.2, 47.1 + 9e-6, 11.2},
+      {"a GPS step north-east", 47.1, 11.2, 47.10003, 11.20004},
+      {"a step of 11 km", 47.1, 11.2, 47.2, 11.2},
+      {"just under the series' limit", 47.1, 11.2, 47.1 + 0.114, 11.2 + 0.114},
+      {"just over it", 47.1, 11.2, 47.1 + 0.116, 11.2},
+      {"a day's ride", 47.1, 11.2, 47.9, 12.6},
+      {"across the date line", -16.8, 179.95, -16.7, -179.9},
+      {"over the north pole", 89.9, 0, 89.9, 180},
+      {"Munich to Sydney", 48.14, 11.58, -33.87, 151.21},
+      {"antipodes", 0, 0, 0, 180},
+  };
+  for (const SphereCase& c : cases) {
+    const double expected = plainHaversine(c.lat1, c.lon1, c.lat2, c.lon2);
+    const double metres = geodesy::distanceMetres(c.lat1, c.lon1, c.lat2, c.lon2);
+    EXPECT_NEAR(metres, expected, 1e-9 * expected + 1e-9) << c.label;
+    EXPECT_NEAR(sxCalcDistance3(c.lat1, c.lon1, c.lat2, c.lon2) * 1000, expected,
+                1e-9 * expected + 1e-9)
+        << c.label << ": the support library's sphere is the same one";
+    const geodesy::SpherePoint a = geodesy::spherePoint(c.lat1, c.lon1);
+    const geodesy::SpherePoint b = geodesy::spherePoint(c.lat2, c.lon2);
+    EXPECT_TRUE(geodesy::sphereAtLeast(a, b, expected * (1 - 1e-9) - 1e-6)) << c.label;
+    if (expected < 1e7) {
+      EXPECT_FALSE(geodesy::sphereAtLeast(a, b, expected * (1 + 1e-9) + 1e-6)) << c.label;
+    }
+  }
+}
+
+TEST(Geodesy, TheDegreeOfHeightsIsADegreeOfTheSphere) {
+  // The tilted view raises heights in degrees of latitude: a degree north
+  // must be as long as the distance says, anywhere along a meridian.
+  for (double lat : {-60.0, 0.0, 47.0, 88.0}) {
+    EXPECT_NEAR(geodesy::distanceMetres(lat, 11, lat + 1, 11), geodesy::kMetresPerDegree, 1e-6)
+        << "latitude " << lat;
+  }
+  EXPECT_NEAR(geodesy::kMetresPerDegree, 111194.93, 0.01);
+  EXPECT_DOUBLE_EQ(geodesy::radians(180), M_PI);
+  EXPECT_DOUBLE_EQ(geodesy::degrees(M_PI / 4), 45);
+  for (double d : {-179.5, -1e-7, 0.0, 33.3, 359.0}) {
+    EXPECT_DOUBLE_EQ(geodesy::degrees(geodesy::radians(d)), d);
+    EXPECT_EQ(sxDeg2Rad(d), geodesy::radians(d)) << "one conversion";
+  }
 }

@@ -31,21 +31,7 @@ ViewParameters fitted(const Track& track) {
   ViewParameters view;
   view.width = kW;
   view.height = kH;
-  bool any = false;
-  for (long i = 0; i < track.getWayPointCount(); ++i) {
-    const WayPoint* p = track.getWayPoint(i);
-    if (!std::isfinite(p->getLatitude()) || !std::isfinite(p->getLongitude())) continue;
-    if (!any) {
-      view.minLatitude = view.maxLatitude = p->getLatitude();
-      view.minLongitude = view.maxLongitude = p->getLongitude();
-      any = true;
-    }
-    view.minLatitude = std::min(view.minLatitude, p->getLatitude());
-    view.maxLatitude = std::max(view.maxLatitude, p->getLatitude());
-    view.minLongitude = std::min(view.minLongitude, p->getLongitude());
-    view.maxLongitude = std::max(view.maxLongitude, p->getLongitude());
-  }
-  view.baseElevation = track.getWayPoint(0)->getElevation();
+  fitToTrack(view, track);
   return view;
 }
 

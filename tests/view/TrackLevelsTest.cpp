@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Geodesy.h"
 #include "Track.h"
 #include "TrackLevels.h"
 #include "WayPoint.h"
@@ -136,4 +137,33 @@ TEST(TrackLevels, NoPointWithAPositionGivesNoLevels) {
   TrackLevels levels;
   levels.build(*track, false);
   EXPECT_TRUE(levels.empty());
+}
+
+// The levels stand on the base height of every other drawing of the track
+// (the exact one, the projection, the map): the first height the track has,
+// also when its first point has none. A point without a height stands on
+// it; flat, every point does.
+TEST(TrackLevels, StandOnTheFirstHeightTheTrackHas) {
+  auto track = std::make_unique<Track>();
+  const double elevations[] = {NAN, 800, 820, NAN, 790};
+  for (int i = 0; i < 5; ++i) {
+    auto* point = new WayPoint();
+    point->setLatitude(47.0 + 0.001 * i);
+    point->setLongitude(11.0 + 0.002 * (i % 2));
+    if (!std::isnan(elevations[i])) point->setElevation(elevations[i]);
+    track->addWayPoint(point);
+  }
+  for (bool heights : {false, true}) {
+    TrackLevels levels;
+    levels.build(*track, heights);
+    EXPECT_EQ(levels.baseElevation(), 800) << (heights ? "with heights" : "flat");
+    EXPECT_EQ(levels.up(0), 0) << "the first point has no height: on the base";
+    EXPECT_EQ(levels.up(3), 0) << "nor has the fourth";
+    if (heights) {
+      EXPECT_NEAR(levels.up(2) * geodesy::kMetresPerDegree, 20, 1e-9);
+      EXPECT_NEAR(levels.up(4) * geodesy::kMetresPerDegree, -10, 1e-9);
+    } else {
+      EXPECT_EQ(levels.up(2), 0);
+    }
+  }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "CairoPixels.h"
+#include "Geodesy.h"
 #include "Track.h"
 #include "TrackRenderer.h"
 #include "TrackStatistics.h"
@@ -143,11 +144,18 @@ TEST(TrackRenderer, HeightCurtainAndDots) {
 }
 
 TEST(TrackRenderer, SpeedBetweenPoints) {
-  // 0.01 degrees north is 1.1132 km; 36 s apart: 111.32 km/h.
+  // 0.01 degrees north on the 6371 km sphere is 1.111949 km; 36 s apart:
+  // 111.1949 km/h.
   const auto track = trackOf({{0, 0, 0, 100}, {0.01, 0, 0, 136}, {0.02, 0, 0, 136}});
   EXPECT_EQ(TrackRenderer::speedAt(*track, 0), 0);
-  EXPECT_NEAR(TrackRenderer::speedAt(*track, 1), 111.32, 1e-9);
+  EXPECT_NEAR(TrackRenderer::speedAt(*track, 1), 111.19492664, 1e-6);
   EXPECT_TRUE(std::isnan(TrackRenderer::speedAt(*track, 2))) << "no time passes: no speed";
+
+  // Far north and across the meridians the graph's speed is the panel's:
+  // the step measured on the same sphere.
+  const auto north = trackOf({{69.6, 18.9, 0, 100}, {69.65, 19.1, 0, 1000}});
+  const double metres = pointDistance(north->getWayPoint(0), north->getWayPoint(1));
+  EXPECT_NEAR(TrackRenderer::speedAt(*north, 1), metres * 3.6 / 900, 1e-9);
 }
 
 // Steps without a time at both ends, or with time standing still or going
@@ -161,7 +169,7 @@ TEST(TrackRenderer, StepsWithoutTimePassingHaveNoSpeed) {
   for (long i = 1; i <= 3; ++i) {
     EXPECT_TRUE(std::isnan(TrackRenderer::speedAt(*track, i))) << "step to point " << i;
   }
-  EXPECT_NEAR(TrackRenderer::speedAt(*track, 4), 111.32, 1e-9);
+  EXPECT_NEAR(TrackRenderer::speedAt(*track, 4), 111.19492664, 1e-6);
 }
 
 // A walk without times: the speed graph says that the speed is unknown
@@ -192,7 +200,7 @@ TEST(TrackRenderer, PointsWithoutHeight) {
   track->getWayPoint(2)->clearElevation();
   track->getWayPoint(1)->setElevation(510);
   track->getWayPoint(3)->setElevation(530);
-  EXPECT_EQ(baseElevation(*track), 510);
+  EXPECT_EQ(geodesy::baseElevation(*track), 510);
 
   Canvas canvas(256, 256);
   TrackRenderer renderer;
