@@ -105,9 +105,8 @@ class FileDialogTest : public ::testing::Test {
     main = engine.openWindow(400, 300, "main");
     ASSERT_NE(main, nullptr);
     MainAppWindow = main;
-    // The application's part: the dialog's buttons accept or cancel it,
-    // other commands of the modal dialog go to onCommand, and a closed
-    // dialog is read and its window destroyed.
+    // The application's part: the toolkit's modal rules hand the dialog
+    // its commands, and a closed dialog is read and its window destroyed.
     engine.eventHook = [this](AppWindow* window, GuiEvent& e) {
       if (e.type != GE_Command) return;
       if (e.cmd.cmd_id == GUI_CMD_MODAL_CLOSED) {
@@ -122,16 +121,7 @@ class FileDialogTest : public ::testing::Test {
         engine.requestDestroy(e.window_id);
         return;
       }
-      if (!window || window->main_window != engine.modalWindow) return;
-      auto* modal = dynamic_cast<GuiDialog*>(window->main_window);
-      if (!modal) return;
-      if (e.cmd.cmd_id == GUI_CMD_BUTTON && e.cmd.source_id == GUI_ID_MODAL_OK) {
-        modal->onAccept();
-      } else if (e.cmd.cmd_id == GUI_CMD_BUTTON && e.cmd.source_id == GUI_ID_MODAL_CANCEL) {
-        modal->onCancel();
-      } else {
-        modal->onCommand(e);
-      }
+      engine.applyModalRules(window, e);
     };
   }
 
