@@ -165,7 +165,7 @@ class FileDialogTest : public ::testing::Test {
   // A point inside a row (the trees here fit the list without scrolling).
   SDL_Point rowPoint(int index) const {
     const GuiListCtrl* list = dialog->fileList;
-    const int y = list->y + index * list->itemHeight - list->scrollY + list->itemHeight / 2;
+    const int y = list->y + index * list->itemHeight - list->scroll.offsetY() + list->itemHeight / 2;
     EXPECT_LT(y, list->y + list->viewHeight()) << "row " << index << " is out of view";
     return SDL_Point{list->x + 30, y};
   }
@@ -992,7 +992,7 @@ TEST_F(FileDialogTest, DrawsTheListingTheSelectionAndARedWarning) {
   // The selected row in the list's selection colour.
   GuiListCtrl* list = dialog->fileList;
   const int row = rowOf("alpha.gpx");
-  const int rowTop = list->y + row * list->itemHeight - list->scrollY;
+  const int rowTop = list->y + row * list->itemHeight - list->scroll.offsetY();
   EXPECT_TRUE(near(p.at(list->x + list->viewWidth() - 5, rowTop + 2), Rgba{0, 120, 215}, 10))
       << p.at(list->x + list->viewWidth() - 5, rowTop + 2);
   // An unselected row on white.
