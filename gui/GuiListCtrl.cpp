@@ -201,23 +201,17 @@ void GuiListCtrl::renderItems(SDL_Renderer* renderer) {
   const int scrollY = scroll.offsetY();
   const int first = scrollY / itemHeight;
   const int last = std::min((viewH + scrollY) / itemHeight, count() - 1);
+  const size_t slots = size_t(viewH / itemHeight + 2);
+  if (mRowTexts.size() != slots) mRowTexts.resize(slots);
   for (int i = first; i <= last; ++i) {
     const bool selected = i == selectedIndex;
     const int rowTop = y - (scrollY % itemHeight) + (i - first) * itemHeight;
     fill(renderer, SDL_Rect{x, rowTop, viewW, itemHeight}, selected ? selectionColor : background);
 
-    const std::string& text = items[size_t(i)].text;
-    if (text.empty()) continue;
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended(font, text.c_str(), selected ? selectedTextColor : textColor);
-    if (!surface) continue;
-    if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
-      const SDL_Rect dst{x - scrollX + kTextPadding, rowTop + (itemHeight - surface->h) / 2,
-                         surface->w, surface->h};
-      SDL_RenderCopy(renderer, texture, nullptr, &dst);
-      SDL_DestroyTexture(texture);
-    }
-    SDL_FreeSurface(surface);
+    GuiTextTexture& shown = mRowTexts[size_t(i) % slots];
+    const SDL_Color color = selected ? selectedTextColor : textColor;
+    if (!shown.update(renderer, font, items[size_t(i)].text, color)) continue;
+    shown.draw(renderer, x - scrollX + kTextPadding, rowTop + (itemHeight - shown.height()) / 2);
   }
   SDL_RenderSetClipRect(renderer, outerClipped ? &outerClip : nullptr);
 }

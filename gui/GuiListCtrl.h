@@ -19,6 +19,7 @@
 
 #include "GuiObject.h"
 #include "GuiScrollArea.h"
+#include "GuiTextTexture.h"
 
 class GuiListCtrl : public GuiObject {
  public:
@@ -112,6 +113,10 @@ class GuiListCtrl : public GuiObject {
   mutable int mWidest = 0;
   // The font the widths were measured in; another font measures again.
   mutable TTF_Font* mMeasuredFont = nullptr;
+  // The texts of the rows in view, kept while their rows stay: the row of
+  // item i uses slot i mod the slot count, one more than the rows a view
+  // can show at once.
+  std::vector<GuiTextTexture> mRowTexts;
   int measure(const std::string& text) const;
   void remeasureIfFontChanged() const;
 };

@@ -317,17 +317,10 @@ bool GuiTreeListCtrl::hitTestTwisty(int px, int itemIndex) const {
 
 // --- drawing
 
-void GuiTreeListCtrl::drawText(SDL_Renderer* renderer, const std::string& text, SDL_Color color, int left,
-                               int top) {
-  if (text.empty() || !font) return;
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), color);
-  if (!surface) return;
-  if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
-    const SDL_Rect dst{left, top + (itemHeight - surface->h) / 2, surface->w, surface->h};
-    SDL_RenderCopy(renderer, texture, nullptr, &dst);
-    SDL_DestroyTexture(texture);
-  }
-  SDL_FreeSurface(surface);
+void GuiTreeListCtrl::drawText(SDL_Renderer* renderer, GuiTextTexture& shown, const std::string& text,
+                               SDL_Color color, int left, int top) {
+  if (!shown.update(renderer, font, text, color)) return;
+  shown.draw(renderer, left, top + (itemHeight - shown.height()) / 2);
 }
 
 void GuiTreeListCtrl::render(SDL_Renderer* renderer) {
@@ -346,8 +339,10 @@ void GuiTreeListCtrl::renderHeader(SDL_Renderer* renderer) {
   SDL_RenderSetClipRect(renderer, &header);
   fill(renderer, header, headerBackground);
   int left = x - scroll.offsetX();
-  for (const Column& column : columns) {
-    drawText(renderer, column.title, headerTextColor, left + kTextPadding, y);
+  mTitleTexts.resize(columns.size());
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const Column& column = columns[c];
+    drawText(renderer, mTitleTexts[c], column.title, headerTextColor, left + kTextPadding, y);
     left += column.width;
     line(renderer, left - 1, y, left - 1, y + itemHeight - 1, gridColor);
   }
@@ -368,6 +363,8 @@ void GuiTreeListCtrl::renderRows(SDL_Renderer* renderer) {
   const int first = scrollY / itemHeight;
   const std::vector<int>& rows = visibleRows();
   const int last = std::min((scrollY + viewH) / itemHeight, int(rows.size()) - 1);
+  const size_t rowSlots = size_t(viewH / itemHeight + 2);
+  mCellTexts.resize(rowSlots * size_t(n));
   for (int row = first; row <= last; ++row) {
     const Item& item = items[size_t(rows[size_t(row)])];
     const bool selected = rows[size_t(row)] == selectedIndex;
@@ -396,7 +393,12 @@ void GuiTreeListCtrl::renderRows(SDL_Renderer* renderer) {
           }
           textLeft += kIndent;
         }
-        if (size_t(c) < item.cells.size()) drawText(renderer, item.cells[size_t(c)], color, textLeft, top);
+        GuiTextTexture& shown = mCellTexts[size_t(row) % rowSlots * size_t(n) + size_t(c)];
+        if (size_t(c) < item.cells.size()) {
+          drawText(renderer, shown, item.cells[size_t(c)], color, textLeft, top);
+        } else {
+          shown.release();
+        }
         SDL_RenderSetClipRect(renderer, &body);
       }
       left += width;

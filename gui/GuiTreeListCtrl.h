@@ -23,6 +23,7 @@
 
 #include "GuiObject.h"
 #include "GuiScrollArea.h"
+#include "GuiTextTexture.h"
 
 class GuiTreeListCtrl : public GuiObject {
  public:
@@ -149,7 +150,16 @@ class GuiTreeListCtrl : public GuiObject {
   // Selects the item and reports it, unless it is selected already (then
   // it is only scrolled into view).
   void moveSelection(int index);
-  void drawText(SDL_Renderer* renderer, const std::string& text, SDL_Color color, int left, int top);
+  // Draws `text` at `left`, centred in the row starting at `top`, through
+  // `shown`, which keeps it for the next frame.
+  void drawText(SDL_Renderer* renderer, GuiTextTexture& shown, const std::string& text, SDL_Color color,
+                int left, int top);
+  // The column titles, one per column.
+  std::vector<GuiTextTexture> mTitleTexts;
+  // The cells of the rows in view, kept while their rows stay: cell c of
+  // row r uses slot (r mod the row slots) x columns + c, with one row slot
+  // more than a view can show at once.
+  std::vector<GuiTextTexture> mCellTexts;
   // The rows in display order; stale after an item was added anywhere but
   // at the end, and then collected again when they are next needed, so
   // that adding n items costs linear time in any order.
