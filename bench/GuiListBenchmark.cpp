@@ -44,12 +44,11 @@ void BM_ListWheelLayout(benchmark::State& state) {
   list.updateScrollbarsLayout();
   int direction = -1;
   for (auto _ : state) {
-    list.scrollY += direction * list.itemHeight;
+    list.scroll.scrollBy(0, direction * list.itemHeight);
     list.updateScrollbarsLayout();
-    if (list.scrollY <= 0 || list.scrollY >= list.contentHeight() - list.viewHeight()) {
-      direction = -direction;
-    }
-    benchmark::DoNotOptimize(list.scrollY);
+    int offset = list.scroll.offsetY();
+    if (offset <= 0 || offset >= list.contentHeight() - list.viewHeight()) direction = -direction;
+    benchmark::DoNotOptimize(offset);
   }
   state.counters["items"] = double(n);
 }

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "GuiEngine.h"
-#include "GuiRetire.h"
 #include "GuiWindow.h"
 
 GuiButton::GuiButton(GuiObject* parent_, int id_, int x_, int y_, int w_, int h_, SDL_Color bg,
@@ -125,21 +124,12 @@ void GuiButton::renderFrame(SDL_Renderer* renderer) {
 }
 
 void GuiButton::drawText(SDL_Renderer* renderer, int left, int top, bool centred) {
-  if (text.empty() || !font) return;
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{0, 0, 0, 255});
-  if (!surface) return;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-  if (texture) {
-    if (centred) {
-      left = x + (w - surface->w) / 2;
-      top = y + (h - surface->h) / 2 + (pressed ? 1 : 0);
-    }
-    const SDL_Rect at{left, top, surface->w, surface->h};
-    SDL_RenderCopy(renderer, texture, nullptr, &at);
-    // The copy may still be queued: the texture goes through the bins.
-    GuiRetireTexture(renderer, texture);
+  if (!mCaption.update(renderer, font, text, SDL_Color{0, 0, 0, 255})) return;
+  if (centred) {
+    left = x + (w - mCaption.width()) / 2;
+    top = y + (h - mCaption.height()) / 2 + (pressed ? 1 : 0);
   }
-  SDL_FreeSurface(surface);
+  mCaption.draw(renderer, left, top);
 }
 
 void GuiButton::render(SDL_Renderer* renderer) {

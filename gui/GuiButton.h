@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "GuiObject.h"
+#include "GuiTextTexture.h"
 
 class GuiButton : public GuiObject {
  public:
@@ -73,6 +74,9 @@ class GuiButton : public GuiObject {
   // Draws `text` in black with its top-left corner at (left, top), or
   // centred in the button when `centred` is set.
   void drawText(SDL_Renderer* renderer, int left, int top, bool centred);
+
+ private:
+  GuiTextTexture mCaption;  // `text`, drawn once per change
 };
 
 // Radio behaviour: when one button of the group is pressed, every other one

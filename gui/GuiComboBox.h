@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "GuiObject.h"
+#include "GuiTextTexture.h"
 
 class GuiComboBoxDropDown;
 
@@ -89,6 +90,7 @@ class GuiComboBox : public GuiObject {
   static size_t ArrowCacheSize();
 
  private:
+  GuiTextTexture mLabel;  // the selected label, drawn once per change
   void toggleDropDown();
   // The drop-down was taken away by the window during the event being
   // handled: a press on the box in that same event must not reopen it.

@@ -82,20 +82,10 @@ void GuiComboBox::render(SDL_Renderer* renderer) {
 
   // The label, cut (never scaled) to the room left of the arrow.
   const std::string label = getSelectedLabel();
-  if (font && !label.empty()) {
-    if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, label.c_str(), textColor)) {
-      const int room = w - arrowWidth - 6;
-      if (room > 0) {
-        if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
-          const int drawnW = std::min(surface->w, room);
-          const SDL_Rect src{0, 0, drawnW, surface->h};
-          const SDL_Rect dst{x + 3, y + (h - surface->h) / 2, drawnW, surface->h};
-          SDL_RenderCopy(renderer, texture, &src, &dst);
-          SDL_DestroyTexture(texture);
-        }
-      }
-      SDL_FreeSurface(surface);
-    }
+  const int room = w - arrowWidth - 6;
+  if (room > 0 && mLabel.update(renderer, font, label, textColor)) {
+    const SDL_Rect part{0, 0, std::min(mLabel.width(), room), mLabel.height()};
+    mLabel.drawPart(renderer, part, x + 3, y + (h - mLabel.height()) / 2);
   }
 
   // The arrow area: a little darker, with a separator line.

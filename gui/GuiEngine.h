@@ -125,6 +125,27 @@ class GuiEngine {
   void attachDialog(AppWindow* window) const;
 
   void openModal(GuiWindow* root);
+
+  // The modal rules. While a modal window (a dialog) is open, every other
+  // window only draws: what the user does there is dropped, and the
+  // commands of its controls never reach the application (see
+  // GuiWindow::dispatchCommand). The modal window's own commands are its
+  // business: a dialog's OK button accepts it, its Cancel button cancels
+  // it, any other command goes to its onCommand.
+  //
+  // Events through which the user acts on a window (keys, typed text, the
+  // mouse), as opposed to the window system telling it about its size,
+  // exposure or focus.
+  static bool isUserInput(const SDL_Event& raw);
+  // True for user input meant for another window than the open modal one.
+  bool inputBlockedByModal(const AppWindow* window, const GuiEvent& event) const;
+  // Applies the modal rules to an event that reached onEvent: true when
+  // they took it (a command of the modal window handed to its dialog, or
+  // user input of another window dropped), and the application does
+  // nothing more with it. GUI_CMD_MODAL_CLOSED is never taken: the dialog
+  // is no longer modal when it raises it.
+  bool applyModalRules(AppWindow* window, GuiEvent& event);
+
   void requestDestroy(Uint32 id);
   void processDestroyRequests();
   bool destroyWindow(Uint32 id);

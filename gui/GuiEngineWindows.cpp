@@ -181,6 +181,46 @@ void GuiEngine::openModal(GuiWindow* root) {
   for (GuiWindow* other : others) other->cancelMouseCapture();
 }
 
+bool GuiEngine::isUserInput(const SDL_Event& raw) {
+  switch (raw.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTEDITING:
+    case SDL_TEXTEDITING_EXT:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool GuiEngine::inputBlockedByModal(const AppWindow* window, const GuiEvent& event) const {
+  if (!modalWindow || !event.raw || !isUserInput(*event.raw)) return false;
+  return !window || window->main_window != modalWindow;
+}
+
+bool GuiEngine::applyModalRules(AppWindow* window, GuiEvent& event) {
+  if (event.type == GE_Command) {
+    if (!modalWindow || !window || window->main_window != modalWindow) return false;
+    auto* dialog = dynamic_cast<GuiDialog*>(modalWindow);
+    if (!dialog) return true;
+    const bool button = event.cmd.cmd_id == GUI_CMD_BUTTON;
+    if (button && event.cmd.source_id == GUI_ID_MODAL_OK) {
+      dialog->onAccept();
+    } else if (button && event.cmd.source_id == GUI_ID_MODAL_CANCEL) {
+      dialog->onCancel();
+    } else {
+      dialog->onCommand(event);
+    }
+    return true;
+  }
+  return inputBlockedByModal(window, event);
+}
+
 void GuiEngine::requestDestroy(Uint32 id) { destroyRequests.push_back(id); }
 
 void GuiEngine::processDestroyRequests() {

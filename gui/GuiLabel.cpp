@@ -1,8 +1,6 @@
 // GuiLabel: display text with the path ellipsis, value text and drawing.
 #include "GuiLabel.h"
 
-#include "GuiRetire.h"
-
 namespace {
 const char kEllipsis[] = "\xE2\x80\xA6";  // U+2026
 
@@ -70,13 +68,7 @@ void GuiLabel::render(SDL_Renderer* renderer) {
   if (!renderer || !font) return;
   const std::string shown = displayText();
   if (shown.empty()) return;
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, shown.c_str(), textColor);
-  if (!surface) return;
-  if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
-    const int left = (flags & kLeftAligned) ? x : x + (w - surface->w) / 2;
-    const SDL_Rect at{left, y + (h - surface->h) / 2, surface->w, surface->h};
-    SDL_RenderCopy(renderer, texture, nullptr, &at);
-    GuiRetireTexture(renderer, texture);
-  }
-  SDL_FreeSurface(surface);
+  if (!mShown.update(renderer, font, shown, textColor)) return;
+  const int left = (flags & kLeftAligned) ? x : x + (w - mShown.width()) / 2;
+  mShown.draw(renderer, left, y + (h - mShown.height()) / 2);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GuiObject.h"
+#include "GuiTextTexture.h"
 
 class GuiLabel : public GuiObject {
  public:
@@ -40,4 +41,7 @@ class GuiLabel : public GuiObject {
   void handleEvent(GuiEvent& event) override;
   void render(SDL_Renderer* renderer) override;
   const char* className() const override { return "GuiLabel"; }
+
+ private:
+  GuiTextTexture mShown;  // the display text, drawn once per change
 };

@@ -4,9 +4,6 @@
 #include <algorithm>
 
 namespace {
-const SDL_Color kTrackColor{230, 230, 230, 255};
-const SDL_Color kThumbColor{160, 160, 160, 255};
-
 void fill(SDL_Renderer* renderer, const SDL_Rect& r, SDL_Color c) {
   SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
   SDL_RenderFillRect(renderer, &r);
@@ -72,7 +69,7 @@ void GuiListCtrl::clear() {
   items.clear();
   mWidest = 0;
   selectedIndex = -1;
-  scrollX = scrollY = 0;
+  scroll.setOffset(0, 0);
   updateScrollbarsLayout();
   invalidate();
 }
@@ -120,28 +117,23 @@ bool GuiListCtrl::setValueText(const std::string& text) {
 int GuiListCtrl::hitTestItemIndex(int px, int py) const {
   const SDL_Rect view{x, y, viewWidth(), viewHeight()};
   if (!GuiRectContains(view, px, py) || itemHeight <= 0) return -1;
-  const int index = (py - y + scrollY) / itemHeight;
+  const int index = (py - y + scroll.offsetY()) / itemHeight;
   return index < count() ? index : -1;
 }
 
 void GuiListCtrl::scrollToTop() {
-  scrollY = 0;
-  scrolled();
+  updateScrollbarsLayout();
+  scroll.setOffsetY(0);
+  invalidate();
 }
 
 void GuiListCtrl::ensureSelectionVisible() {
   if (!getSelectedItem()) return;
   // Bar visibility depends on items added since the last layout.
   if (layoutDirty) updateScrollbarsLayout();
-  const int viewH = viewHeight();
-  if (viewH <= 0) return;
-  const int top = selectedIndex * itemHeight;
-  if (scrollY > top) {
-    scrollY = top;
-  } else if (scrollY + viewH < top + itemHeight) {
-    scrollY = top + itemHeight - viewH;
-  }
-  scrolled();
+  if (viewHeight() <= 0) return;
+  scroll.makeRowVisible(selectedIndex * itemHeight, itemHeight);
+  invalidate();
 }
 
 void GuiListCtrl::updateMetrics() {
@@ -166,26 +158,11 @@ int GuiListCtrl::contentWidth() const {
 }
 
 void GuiListCtrl::updateScrollbarsLayout() {
-  const int contentH = contentHeight();
-  const int contentW = contentWidth();
-  bool needV = contentH > h;
-  bool needH = contentW > w;
-  if (needV && !needH && contentW > w - kScrollBarSize) needH = true;
-  if (needH && !needV && contentH > h - kScrollBarSize) needV = true;
-  vbar.visible = needV;
-  hbar.visible = needH;
-  if (!needV) vbar.dragging = false;
-  if (!needH) hbar.dragging = false;
-
-  const int viewW = viewWidth();
-  const int viewH = viewHeight();
-  scrollY = std::clamp(scrollY, 0, std::max(contentH - viewH, 0));
-  scrollX = std::clamp(scrollX, 0, std::max(contentW - viewW, 0));
-  vbar.layout(x + viewW, y, kScrollBarSize, viewH, contentH, viewH, scrollY, -1);
-  hbar.layout(x, y + viewH, viewW, kScrollBarSize, contentW, viewW, scrollX, -1);
+  scroll.setBounds(x, y, w, h);
+  scroll.setContentSize(contentWidth(), contentHeight());
+  scroll.setLineStep(itemHeight);
+  scroll.layout();
   layoutDirty = false;
-  mLayoutX = x;
-  mLayoutY = y;
 }
 
 void GuiListCtrl::refreshLayout() {
@@ -199,17 +176,12 @@ void GuiListCtrl::resize(SDL_Renderer* renderer, int newW, int newH) {
   invalidate();
 }
 
-void GuiListCtrl::scrolled() {
-  updateScrollbarsLayout();
-  invalidate();
-}
-
 void GuiListCtrl::render(SDL_Renderer* renderer) {
   if (!renderer) return;
   fill(renderer, rect(), background);
-  if (layoutDirty || mLayoutX != x || mLayoutY != y) updateScrollbarsLayout();
+  if (layoutDirty || !scroll.laidOutAt(x, y, w, h)) updateScrollbarsLayout();
   renderItems(renderer);
-  renderScrollbars(renderer);
+  scroll.renderBars(renderer);
 }
 
 void GuiListCtrl::renderItems(SDL_Renderer* renderer) {
@@ -225,34 +197,21 @@ void GuiListCtrl::renderItems(SDL_Renderer* renderer) {
   if (outerClipped && !SDL_IntersectRect(&clip, &outerClip, &clip)) return;
   SDL_RenderSetClipRect(renderer, &clip);
 
+  const int scrollX = scroll.offsetX();
+  const int scrollY = scroll.offsetY();
   const int first = scrollY / itemHeight;
   const int last = std::min((viewH + scrollY) / itemHeight, count() - 1);
+  const size_t slots = size_t(viewH / itemHeight + 2);
+  if (mRowTexts.size() != slots) mRowTexts.resize(slots);
   for (int i = first; i <= last; ++i) {
     const bool selected = i == selectedIndex;
     const int rowTop = y - (scrollY % itemHeight) + (i - first) * itemHeight;
     fill(renderer, SDL_Rect{x, rowTop, viewW, itemHeight}, selected ? selectionColor : background);
 
-    const std::string& text = items[size_t(i)].text;
-    if (text.empty()) continue;
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended(font, text.c_str(), selected ? selectedTextColor : textColor);
-    if (!surface) continue;
-    if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
-      const SDL_Rect dst{x - scrollX + kTextPadding, rowTop + (itemHeight - surface->h) / 2,
-                         surface->w, surface->h};
-      SDL_RenderCopy(renderer, texture, nullptr, &dst);
-      SDL_DestroyTexture(texture);
-    }
-    SDL_FreeSurface(surface);
+    GuiTextTexture& shown = mRowTexts[size_t(i) % slots];
+    const SDL_Color color = selected ? selectedTextColor : textColor;
+    if (!shown.update(renderer, font, items[size_t(i)].text, color)) continue;
+    shown.draw(renderer, x - scrollX + kTextPadding, rowTop + (itemHeight - shown.height()) / 2);
   }
   SDL_RenderSetClipRect(renderer, outerClipped ? &outerClip : nullptr);
-}
-
-void GuiListCtrl::renderScrollbars(SDL_Renderer* renderer) {
-  vbar.render(renderer, kTrackColor, kThumbColor);
-  hbar.render(renderer, kTrackColor, kThumbColor);
-  if (vbar.visible && hbar.visible) {
-    fill(renderer, SDL_Rect{vbar.track.x, hbar.track.y, kScrollBarSize, kScrollBarSize},
-         kTrackColor);
-  }
 }

@@ -1,10 +1,10 @@
 // GuiListCtrl: a single-column list of text items with one selection.
 //
 // Items carry an integer id and a UTF-8 text and are drawn in one font.
-// The list scrolls vertically and horizontally by wheel (Shift+wheel goes
-// sideways), thumb drags and page clicks on its scroll bars, and moves its
-// selection with the arrow keys, Home/End and Page Up/Down while it has the
-// keyboard. It raises no command: owners read the selection when they need
+// The list scrolls (GuiScrollArea) vertically and horizontally by wheel
+// (Shift+wheel goes sideways), thumb drags and page clicks on its scroll
+// bars, and moves its selection with the arrow keys, Home/End and Page
+// Up/Down while it has the keyboard. It raises no command: owners read the selection when they need
 // it. The file dialog lists directories in it; the combo box's drop-down is
 // one.
 //
@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "GuiObject.h"
-#include "GuiScrollBar.h"
+#include "GuiScrollArea.h"
+#include "GuiTextTexture.h"
 
 class GuiListCtrl : public GuiObject {
  public:
@@ -34,8 +35,6 @@ class GuiListCtrl : public GuiObject {
   static constexpr int kDefaultItemHeight = 20;
   // Space left of (and, for the content width, right of) each row's text.
   static constexpr int kTextPadding = 4;
-  // Pixels per wheel step sideways, and the page of a horizontal track click.
-  static constexpr int kHorizontalStep = 40;
 
   GuiListCtrl(GuiObject* parent, int id, int x, int y, int w, int h, SDL_Color background,
               TTF_Font* font);
@@ -49,9 +48,8 @@ class GuiListCtrl : public GuiObject {
   SDL_Color selectedTextColor{255, 255, 255, 255};
   TTF_Font* font;
   int itemHeight = kDefaultItemHeight;
-  int scrollX = 0, scrollY = 0;
-  GuiScrollBar vbar{GuiScrollBar::kVertical, 16};
-  GuiScrollBar hbar{GuiScrollBar::kHorizontal, 16};
+  // Offsets, bars, wheel and page steps of the rows.
+  GuiScrollArea scroll{kScrollBarSize, 16};
   int selectedIndex = -1;
 
   // Appends an item and returns its index.
@@ -88,8 +86,8 @@ class GuiListCtrl : public GuiObject {
   // Widest text plus its padding on both sides; 0 without font or items.
   int contentWidth() const;
   // The rows' area: the control less the visible scroll bars.
-  int viewWidth() const { return vbar.visible ? w - kScrollBarSize : w; }
-  int viewHeight() const { return hbar.visible ? h - kScrollBarSize : h; }
+  int viewWidth() const { return scroll.viewWidth(); }
+  int viewHeight() const { return scroll.viewHeight(); }
 
   bool wantsMouseWheel() const override { return true; }
   bool usesKey(const SDL_Keysym& key) const override;
@@ -102,24 +100,23 @@ class GuiListCtrl : public GuiObject {
 
  protected:
   void renderItems(SDL_Renderer* renderer);
-  void renderScrollbars(SDL_Renderer* renderer);
   void onMouseDown(const SDL_MouseButtonEvent& button);
   void onMouseUp(const SDL_MouseButtonEvent& button);
   void onMouseMove(const SDL_MouseMotionEvent& motion);
   void onMouseWheel(const SDL_MouseWheelEvent& wheel);
   // Arrow keys, Home/End and Page Up/Down; true when the key was used.
   bool onKeyDown(const SDL_KeyboardEvent& key);
-  // Lays out again and redraws after a scroll.
-  void scrolled();
 
  private:
-  // Where the bars were last laid out; a moved list lays out again.
-  int mLayoutX = 0, mLayoutY = 0;
   // The widest item's text width, kept as items come and go so that a
   // layout does not measure every item.
   mutable int mWidest = 0;
   // The font the widths were measured in; another font measures again.
   mutable TTF_Font* mMeasuredFont = nullptr;
+  // The texts of the rows in view, kept while their rows stay: the row of
+  // item i uses slot i mod the slot count, one more than the rows a view
+  // can show at once.
+  std::vector<GuiTextTexture> mRowTexts;
   int measure(const std::string& text) const;
   void remeasureIfFontChanged() const;
 };

@@ -30,57 +30,28 @@ void GuiListCtrl::handleEvent(GuiEvent& event) {
 
 void GuiListCtrl::onMouseDown(const SDL_MouseButtonEvent& button) {
   focused = true;
-  if (layoutDirty) updateScrollbarsLayout();
-  const int px = button.x, py = button.y;
-  if (vbar.visible) {
-    if (vbar.hitTestThumb(px, py)) {
-      vbar.beginDrag(py);
-      return;
-    }
-    if (vbar.hitTestTrack(px, py)) {
-      scrollY = vbar.pageClick(py, scrollY, std::max(vbar.track.h - itemHeight, 1));
-      scrolled();
-      return;
-    }
+  updateScrollbarsLayout();
+  if (scroll.mouseDown(button.x, button.y)) {
+    invalidate();
+    return;
   }
-  if (hbar.visible) {
-    if (hbar.hitTestThumb(px, py)) {
-      hbar.beginDrag(px);
-      return;
-    }
-    if (hbar.hitTestTrack(px, py)) {
-      scrollX = hbar.pageClick(px, scrollX, std::max(hbar.track.w - kHorizontalStep, 1));
-      scrolled();
-      return;
-    }
-  }
-  const int index = hitTestItemIndex(px, py);
+  const int index = hitTestItemIndex(button.x, button.y);
   if (index >= 0) setSelectedIndex(index);
 }
 
-void GuiListCtrl::onMouseUp(const SDL_MouseButtonEvent&) {
-  vbar.dragging = false;
-  hbar.dragging = false;
-}
+void GuiListCtrl::onMouseUp(const SDL_MouseButtonEvent&) { scroll.mouseUp(); }
 
 void GuiListCtrl::onMouseMove(const SDL_MouseMotionEvent& motion) {
-  if (!vbar.dragging && !hbar.dragging) return;
-  if (vbar.dragging) scrollY = vbar.dragTo(motion.y, contentHeight(), vbar.track.h, -1);
-  if (hbar.dragging) scrollX = hbar.dragTo(motion.x, contentWidth(), hbar.track.w, -1);
-  scrolled();
+  if (!scroll.dragging()) return;
+  updateScrollbarsLayout();
+  scroll.mouseMove(motion.x, motion.y);
+  invalidate();
 }
 
 void GuiListCtrl::onMouseWheel(const SDL_MouseWheelEvent& wheel) {
-  // SDL has already applied the user's scrolling direction (natural or
-  // not) to the sign, as for the map's zoom; a flipped device needs nothing
-  // more.
-  const int dy = wheel.y;
-  const int dx = wheel.x;
-  const int step = itemHeight > 0 ? itemHeight : 16;
-  scrollY -= dy * step;
-  scrollX -= kHorizontalStep * dx;
-  if (dx == 0 && (SDL_GetModState() & KMOD_SHIFT)) scrollX -= kHorizontalStep * dy;
-  scrolled();
+  updateScrollbarsLayout();
+  scroll.wheel(wheel.x, wheel.y, (SDL_GetModState() & KMOD_SHIFT) != 0);
+  invalidate();
 }
 
 bool GuiListCtrl::usesKey(const SDL_Keysym& key) const {
@@ -101,8 +72,8 @@ bool GuiListCtrl::usesKey(const SDL_Keysym& key) const {
 bool GuiListCtrl::onKeyDown(const SDL_KeyboardEvent& key) {
   if (items.empty()) return false;
   const int last = count() - 1;
-  // Rows that fit the view, at least one: the step of Page Up/Down.
-  const int page = std::max(itemHeight > 0 ? viewHeight() / itemHeight : 1, 1);
+  if (layoutDirty) updateScrollbarsLayout();
+  const int page = scroll.rowsPerPage(itemHeight);
   const int current = selectedIndex;
   int next = current;
   switch (key.keysym.sym) {

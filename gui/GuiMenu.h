@@ -23,6 +23,7 @@
 
 #include "GuiObject.h"
 #include "GuiRoles.h"
+#include "GuiTextTexture.h"
 
 class GuiMenu;
 class GuiMenuBar;
@@ -106,12 +107,16 @@ class GuiMenu : public GuiObject, public IMenuBarMenu {
   // Closes the popups above this one and forgets the open sub-menu.
   void closeSubmenu();
   void forgetSubmenu();
+
+  // The items' labels as drawn, one per item.
+  std::vector<GuiTextTexture> mLabels;
 };
 
 // Draws a label's display text at (textX, vertically centred in the row
 // rowY..rowY+rowH) in `color`, the mnemonic character underlined in
-// `underline`. The text texture goes to the renderer's retire bins.
-void GuiDrawMenuLabel(SDL_Renderer* renderer, TTF_Font* font, const std::string& label, int textX,
-                      int rowY, int rowH, SDL_Color color, SDL_Color underline);
+// `underline`. `shown` keeps the drawn text for the next frame.
+void GuiDrawMenuLabel(SDL_Renderer* renderer, GuiTextTexture& shown, TTF_Font* font,
+                      const std::string& label, int textX, int rowY, int rowH, SDL_Color color,
+                      SDL_Color underline);
 // Width of a label's display text; 0 without a font.
 int GuiMenuLabelWidth(TTF_Font* font, const std::string& label);

@@ -63,4 +63,8 @@ class GuiMenuBar : public GuiObject, public IMenuBar {
   void handleEvent(GuiEvent& event) override;
   // Takes the parent's width and places the entries from the left.
   void refreshLayout() override;
+
+ private:
+  // The entries' labels as drawn, one per entry.
+  std::vector<GuiTextTexture> mLabels;
 };

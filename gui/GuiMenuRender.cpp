@@ -4,7 +4,6 @@
 
 #include "GuiMenu.h"
 #include "GuiMenuBar.h"
-#include "GuiRetire.h"
 
 namespace {
 
@@ -30,22 +29,15 @@ int GuiMenuLabelWidth(TTF_Font* font, const std::string& label) {
   return textWidth(font, display);
 }
 
-void GuiDrawMenuLabel(SDL_Renderer* renderer, TTF_Font* font, const std::string& label, int textX,
-                      int rowY, int rowH, SDL_Color color, SDL_Color underline) {
-  if (!renderer || !font) return;
+void GuiDrawMenuLabel(SDL_Renderer* renderer, GuiTextTexture& shown, TTF_Font* font,
+                      const std::string& label, int textX, int rowY, int rowH, SDL_Color color,
+                      SDL_Color underline) {
   std::string display;
   int offset = -1, length = 0;
   parse_mnemonic(label, display, offset, length);
-  if (display.empty()) return;
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, display.c_str(), color);
-  if (!surface) return;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-  const SDL_Rect dst{textX, rowY + (rowH - surface->h) / 2, surface->w, surface->h};
-  SDL_FreeSurface(surface);
-  if (!texture) return;
-  SDL_RenderCopy(renderer, texture, nullptr, &dst);
-  // A queued copy may still read the texture; it goes in two frames.
-  GuiRetireTexture(renderer, texture);
+  if (!shown.update(renderer, font, display, color)) return;
+  const SDL_Rect dst{textX, rowY + (rowH - shown.height()) / 2, shown.width(), shown.height()};
+  shown.draw(renderer, dst.x, dst.y);
   if (offset < 0 || length <= 0) return;
   const int before = textWidth(font, display.substr(0, static_cast<size_t>(offset)));
   const int charWidth = textWidth(font, display.substr(static_cast<size_t>(offset), static_cast<size_t>(length)));
@@ -65,6 +57,7 @@ void GuiMenu::render(SDL_Renderer* renderer) {
   SDL_RenderFillRect(renderer, &whole);
   setColor(renderer, kBlack);
   SDL_RenderDrawLine(renderer, x, y + h - 1, x + w - 1, y + h - 1);
+  mLabels.resize(items.size());
   for (int i = 0; i < count; ++i) {
     const GuiMenuItem* item = items[static_cast<size_t>(i)];
     if (!item) continue;
@@ -78,7 +71,8 @@ void GuiMenu::render(SDL_Renderer* renderer) {
       SDL_RenderDrawLine(renderer, x + 1, rowY, x + w - 2, rowY);
       SDL_RenderDrawLine(renderer, x + 1, rowY + lh - 1, x + w - 2, rowY + lh - 1);
     }
-    GuiDrawMenuLabel(renderer, font, item->label, x + 8, rowY, lh, lit ? kWhite : kBlack, kBlack);
+    GuiDrawMenuLabel(renderer, mLabels[static_cast<size_t>(i)], font, item->label, x + 8, rowY, lh,
+                     lit ? kWhite : kBlack, kBlack);
     if (item->hasSubmenu) {
       const int middle = rowY + lh / 2;
       setColor(renderer, kBlack);
@@ -94,6 +88,7 @@ void GuiMenuBar::render(SDL_Renderer* renderer) {
   SDL_RenderFillRect(renderer, &whole);
   setColor(renderer, kBlack);
   SDL_RenderDrawLine(renderer, x, y + h - 1, x + w - 1, y + h - 1);
+  mLabels.resize(menus.size());
   for (size_t i = 0; i < menus.size(); ++i) {
     const TopMenu& top = menus[i];
     const bool active = static_cast<int>(i) == activeIndex;
@@ -104,6 +99,7 @@ void GuiMenuBar::render(SDL_Renderer* renderer) {
       setColor(renderer, kHighlightEdge);
       SDL_RenderDrawRect(renderer, &entry);
     }
-    GuiDrawMenuLabel(renderer, font, top.label, x + top.x + 12, y, h, active ? kWhite : kBlack, kBlack);
+    GuiDrawMenuLabel(renderer, mLabels[i], font, top.label, x + top.x + 12, y, h,
+                     active ? kWhite : kBlack, kBlack);
   }
 }

@@ -1,6 +1,8 @@
 // Per-renderer retire bins for render-cache textures.
 #include "GuiRetire.h"
 
+#include "GuiTextTexture.h"
+
 namespace {
 GuiTextureDestroyer gDestroyTexture = SDL_DestroyTexture;
 
@@ -34,6 +36,8 @@ void GuiRotateRetireBins(SDL_Renderer* renderer) {
 }
 
 void OnRendererDestroyed(SDL_Renderer* renderer) {
+  // Texts kept for this renderer join its bins first.
+  GuiTextTexture::releaseRenderer(renderer);
   auto found = _retireMap().find(renderer);
   if (found == _retireMap().end()) return;
   destroyAll(found->second);

@@ -25,8 +25,9 @@ void GuiRetireTexture(SDL_Renderer* renderer, SDL_Texture* texture);
 // what it holds is destroyed, so a texture retired in frame N is destroyed
 // at the end of frame N + 2.
 void GuiRotateRetireBins(SDL_Renderer* renderer);
-// Destroys every texture retired for `renderer` and forgets the renderer.
-// Must run before the renderer is destroyed.
+// Destroys every texture retired for `renderer`, and the texts kept for it
+// (GuiTextTexture), and forgets the renderer. Must run before the renderer
+// is destroyed.
 void OnRendererDestroyed(SDL_Renderer* renderer);
 // Destroys every retired texture of every renderer (end of the main loop).
 void GuiDestroyAllRetiredTextures();

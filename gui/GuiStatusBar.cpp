@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "GuiRetire.h"
 
 GuiStatusBar::GuiStatusBar(GuiObject* parent_, int id_, SDL_Color color_, TTF_Font* font_)
     : GuiObject(parent_, id_, 0, 0, 100, 22, color_), fields(1), font(font_), color(color_) {
@@ -71,6 +70,8 @@ void GuiStatusBar::render(SDL_Renderer* renderer) {
   SDL_RenderFillRect(renderer, &whole);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderDrawLine(renderer, x, y, x + w - 1, y);
+  // One kept text per field; those of dropped fields go.
+  mFieldTexts.resize(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     // Fields pushed past the bar's right edge by wide fixed fields are not
@@ -81,17 +82,12 @@ void GuiStatusBar::render(SDL_Renderer* renderer) {
       SDL_SetRenderDrawColor(renderer, 160, 160, 160, 255);
       SDL_RenderDrawLine(renderer, sepX, y + 3, sepX, y + h - 3);
     }
-    if (field.text.empty() || !font || field.actualWidth <= 0) continue;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, field.text.c_str(), SDL_Color{0, 0, 0, 255});
-    if (!surface) continue;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    const SDL_Rect dst{x + field.x + 6, y + (h - surface->h) / 2, surface->w, surface->h};
-    SDL_FreeSurface(surface);
-    if (!texture) continue;
+    if (field.actualWidth <= 0) continue;
+    GuiTextTexture& shown = mFieldTexts[i];
+    if (!shown.update(renderer, font, field.text, SDL_Color{0, 0, 0, 255})) continue;
     const SDL_Rect clip{x + field.x, y, std::min(field.actualWidth, w - field.x), h};
     SDL_RenderSetClipRect(renderer, &clip);
-    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    shown.draw(renderer, x + field.x + 6, y + (h - shown.height()) / 2);
     SDL_RenderSetClipRect(renderer, nullptr);
-    GuiRetireTexture(renderer, texture);
   }
 }

@@ -15,6 +15,7 @@
 
 #include "GuiObject.h"
 #include "GuiRoles.h"
+#include "GuiTextTexture.h"
 
 class GuiStatusBar : public GuiObject, public IBottomDocked {
  public:
@@ -46,4 +47,8 @@ class GuiStatusBar : public GuiObject, public IBottomDocked {
   void handleEvent(GuiEvent& event) override;
   bool wantsRenderCache() const override { return true; }
   const char* className() const override { return "GuiStatusBar"; }
+
+ private:
+  // The fields' texts, one per field, each drawn once per change.
+  std::vector<GuiTextTexture> mFieldTexts;
 };

@@ -190,10 +190,11 @@ std::string GuiTextCtrl::debugString() const {
   std::snprintf(first, sizeof first, "CursorIndex %ld   SelIndex %d:%d   SelByte %d:%d", long(cursor), selStart,
                 selEnd, selStartByte, selEndByte);
   if (cursor >= 0 && size_t(cursor) < chars.size()) {
-    std::snprintf(second, sizeof second, "Scroll %d:%d   CP %lu", scrollX, scrollY,
+    std::snprintf(second, sizeof second, "Scroll %d:%d   CP %lu", scroll.offsetX(), scroll.offsetY(),
                   static_cast<unsigned long>(chars[size_t(cursor)].codepoint));
   } else {
-    std::snprintf(second, sizeof second, "Scroll %d:%d   CP invalid", scrollX, scrollY);
+    std::snprintf(second, sizeof second, "Scroll %d:%d   CP invalid", scroll.offsetX(),
+                  scroll.offsetY());
   }
   return std::string(first) + "\n" + second;
 }

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "GuiObject.h"
-#include "GuiScrollBar.h"
+#include "GuiScrollArea.h"
 
 using uint64 = uint64_t;
 
@@ -84,9 +84,9 @@ class GuiTextCtrl : public GuiObject, public IEditable {
   Uint32 lastClickTime = 0;
   int lastClickX = -1, lastClickY = -1;
   bool wordSelecting = false;
-  int scrollX = 0, scrollY = 0;
-  GuiScrollBar vbar{GuiScrollBar::kVertical, 20};
-  GuiScrollBar hbar{GuiScrollBar::kHorizontal, 20};
+  // Offsets and, in multi-line mode, the bars: whole lines vertically,
+  // room for the caret behind the widest line sideways.
+  GuiScrollArea scroll{kBarThickness, 20};
   bool barDragging = false;
   bool multiLine = false;
   bool readOnly = false;
@@ -134,12 +134,9 @@ class GuiTextCtrl : public GuiObject, public IEditable {
   void updateScrollbarsLayout();
   int snappedMaxScrollY(int contentHeight, int viewHeight) const;
   int contentWidth() const { return mContentW; }
-  // How far the text scrolls sideways: the widest line and room for the
-  // caret at its end.
-  int scrollWidth() const { return mContentW > 0 ? mContentW + kCaretRoom : 0; }
   int contentHeight() const { return mContentH; }
-  int viewWidth() const { return w - (vbar.visible ? kBarThickness : 0); }
-  int viewHeight() const { return h - (hbar.visible ? kBarThickness : 0); }
+  int viewWidth() const { return scroll.viewWidth(); }
+  int viewHeight() const { return scroll.viewHeight(); }
   std::string debugString() const;
 
   // --- GuiObject
@@ -174,12 +171,10 @@ class GuiTextCtrl : public GuiObject, public IEditable {
   void applyMoveSelection(int oldCursor, bool extend);
   void insertText(const std::string& utf8);
   void eraseCodepoints(int first, int last);
-  void clampScroll();
   bool lineOf(int index, int& baseline) const;
   int nearestOnLine(int baseline, int targetX) const;
   int entryRight(size_t i) const;
   void scrollLineIntoBand();
-  int maxScrollX() const;
   int lineRange(int baseline, size_t& first, size_t& last) const;
   const GlyphInfo& glyphInfo(FT_Face layoutFace, FT_UInt glyph);
 

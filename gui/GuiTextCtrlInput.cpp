@@ -13,8 +13,6 @@
 #include "GuiWindow.h"
 
 namespace {
-constexpr int kWheelColumn = 40;
-
 Uint32 eventTime(const SDL_Event& raw) { return raw.common.timestamp ? raw.common.timestamp : SDL_GetTicks(); }
 }  // namespace
 
@@ -56,26 +54,10 @@ void GuiTextCtrl::onMouseDown(const SDL_MouseButtonEvent& b, Uint32 now) {
   if (window && window->engine) window->engine->activeEditable = this;
   focused = true;
   touchCaret(now);
-  barDragging = false;
-  if (multiLine) {
-    const int lh = std::max(lineHeight, 1);
-    if (vbar.visible && vbar.hitTestThumb(b.x, b.y)) {
-      vbar.beginDrag(b.y);
-      barDragging = true;
-    } else if (vbar.visible && vbar.hitTestTrack(b.x, b.y)) {
-      scrollY = vbar.pageClick(b.y, scrollY, std::max(viewHeight() - lh, 1));
-      barDragging = true;
-    } else if (hbar.visible && hbar.hitTestThumb(b.x, b.y)) {
-      hbar.beginDrag(b.x);
-      barDragging = true;
-    } else if (hbar.visible && hbar.hitTestTrack(b.x, b.y)) {
-      scrollX = hbar.pageClick(b.x, scrollX, std::max(viewWidth() - 40, 1));
-      barDragging = true;
-    }
-    if (barDragging) {
-      updateScrollbarsLayout();
-      return;
-    }
+  barDragging = multiLine && scroll.mouseDown(b.x, b.y);
+  if (barDragging) {
+    invalidate();
+    return;
   }
   mMouseSelecting = true;
   const int index = getCharIndexAtMouse(b.x, b.y);
@@ -102,17 +84,8 @@ void GuiTextCtrl::onMouseDown(const SDL_MouseButtonEvent& b, Uint32 now) {
 }
 
 void GuiTextCtrl::onMouseMotion(const SDL_MouseMotionEvent& m) {
-  if (vbar.dragging) {
-    const int lh = std::max(lineHeight, 1);
-    const int maxY = snappedMaxScrollY(mContentH, viewHeight());
-    scrollY = std::min(vbar.dragTo(m.y, mContentH, viewHeight(), maxY), maxY);
-    scrollY -= scrollY % lh;
-    updateScrollbarsLayout();
-    return;
-  }
-  if (hbar.dragging) {
-    scrollX = hbar.dragTo(m.x, scrollWidth(), viewWidth(), -1);
-    updateScrollbarsLayout();
+  if (scroll.mouseMove(m.x, m.y)) {
+    invalidate();
     return;
   }
   if (!(m.state & SDL_BUTTON_LMASK) || !focused || !mMouseSelecting) return;
@@ -124,8 +97,7 @@ void GuiTextCtrl::onMouseMotion(const SDL_MouseMotionEvent& m) {
 
 void GuiTextCtrl::onMouseUp(const SDL_MouseButtonEvent& b) {
   if (b.button == SDL_BUTTON_LEFT) {
-    vbar.dragging = false;
-    hbar.dragging = false;
+    scroll.mouseUp();
     if (barDragging) {
       barDragging = false;
       return;
@@ -146,16 +118,8 @@ void GuiTextCtrl::onMouseUp(const SDL_MouseButtonEvent& b) {
 }
 
 void GuiTextCtrl::onWheel(const SDL_MouseWheelEvent& wheel) {
-  // SDL has already applied the user's scrolling direction (natural or
-  // not) to the sign, as for the map's zoom; a flipped device needs nothing
-  // more.
-  const int dy = wheel.y;
-  const int dx = wheel.x;
-  const int step = lineHeight > 0 ? lineHeight : 16;
-  scrollY -= dy * step;
-  scrollX -= kWheelColumn * dx;
-  if (dx == 0 && (SDL_GetModState() & KMOD_SHIFT)) scrollX -= kWheelColumn * dy;
-  updateScrollbarsLayout();
+  scroll.wheel(wheel.x, wheel.y, (SDL_GetModState() & KMOD_SHIFT) != 0);
+  invalidate();
 }
 
 void GuiTextCtrl::onTextInput(const char* utf8) {
@@ -239,8 +203,8 @@ void GuiTextCtrl::onKeyDown(const SDL_KeyboardEvent& key, Uint32 now) {
       const int target = nearestOnLine(baseline + dir * page * lh, cx);
       setCursor(target >= 0 ? target : (dir < 0 ? 0 : mCount));
       applyMoveSelection(old, shift);
-      if (multiLine) scrollY += dir * page * lh;
-      updateScrollbarsLayout();
+      if (multiLine) scroll.scrollBy(0, dir * page * lh);
+      invalidate();
       break;
     }
     default:
@@ -268,25 +232,24 @@ void GuiTextCtrl::onCtrlKey(SDL_Keycode sym) {
       ensureCursorVisible();
       break;
     case SDLK_END:
-      scrollX = 0;
-      scrollY = 0;
-      updateScrollbarsLayout();
+      scroll.setOffset(0, 0);
+      invalidate();
       break;
     case SDLK_LEFT:
-      scrollX = std::max(scrollX - 1, 0);
-      updateScrollbarsLayout();
+      scroll.scrollBy(-1, 0);
+      invalidate();
       break;
     case SDLK_RIGHT:
-      scrollX += 1;
-      updateScrollbarsLayout();
+      scroll.scrollBy(1, 0);
+      invalidate();
       break;
     case SDLK_UP:
-      scrollY = std::max(scrollY - lh, 0);
-      updateScrollbarsLayout();
+      scroll.scrollBy(0, -lh);
+      invalidate();
       break;
     case SDLK_DOWN:
-      scrollY += lh;
-      updateScrollbarsLayout();
+      scroll.scrollBy(0, lh);
+      invalidate();
       break;
     default:
       break;

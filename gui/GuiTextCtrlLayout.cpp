@@ -154,49 +154,24 @@ int GuiTextCtrl::snappedMaxScrollY(int contentHeight_, int viewHeight_) const {
   return most - most % lh;
 }
 
-int GuiTextCtrl::maxScrollX() const {
-  if (wordWrap) return 0;
-  // Both kinds leave room for the caret behind the last glyph; lines that
-  // fit with their caret do not scroll.
-  if (multiLine) {
-    if (mContentW + kCaretWidth <= viewWidth()) return 0;
-    return std::max(scrollWidth() - viewWidth(), 0);
-  }
-  return std::max(mContentW - w + kCaretRoom, 0);
-}
-
-void GuiTextCtrl::clampScroll() {
-  const int lh = std::max(lineHeight, 1);
-  const int maxY = multiLine ? snappedMaxScrollY(mContentH, viewHeight()) : 0;
-  scrollY = std::min(std::max(scrollY, 0), maxY);
-  scrollY -= scrollY % lh;
-  scrollX = std::min(std::max(scrollX, 0), maxScrollX());
-}
-
 void GuiTextCtrl::updateScrollbarsLayout() {
-  if (!multiLine) {
-    vbar.visible = hbar.visible = false;
-    vbar.dragging = hbar.dragging = false;
-    clampScroll();
-    invalidate();
-    return;
+  scroll.setBounds(x, y, w, h);
+  scroll.setLineStep(lineHeight);
+  scroll.setSnapY(std::max(lineHeight, 1));
+  if (multiLine) {
+    // Lines that fit with their caret do not scroll; once they scroll
+    // there is room for the caret behind the widest one.
+    scroll.setBarsShown(true);
+    scroll.setHorizontalScrolling(!wordWrap);
+    scroll.setContentSize(mContentW + kCaretWidth, mContentH);
+    scroll.setTrailingRoom(kCaretRoom - kCaretWidth);
+  } else {
+    scroll.setBarsShown(false);
+    scroll.setHorizontalScrolling(true);
+    scroll.setContentSize(mContentW + kCaretRoom, 0);
+    scroll.setTrailingRoom(0);
   }
-  const int cw = mContentW + kCaretWidth;
-  const int ch = mContentH;
-  bool needV = ch > h;
-  bool needH = !wordWrap && cw > w;
-  if (needV && !needH && !wordWrap && cw > w - kBarThickness) needH = true;
-  if (needH && !needV && ch > h - kBarThickness) needV = true;
-  vbar.visible = needV;
-  hbar.visible = needH;
-  if (!needV) vbar.dragging = false;
-  if (!needH) hbar.dragging = false;
-  const int viewW = viewWidth();
-  const int viewH = viewHeight();
-  clampScroll();
-  const int maxY = snappedMaxScrollY(ch, viewH);
-  vbar.layout(x + viewW, y, kBarThickness, viewH, ch, viewH, scrollY, maxY);
-  hbar.layout(x, y + viewH, viewW, kBarThickness, scrollWidth(), viewW, scrollX, -1);
+  scroll.layout();
   invalidate();
 }
 
@@ -217,31 +192,12 @@ void GuiTextCtrl::ensureCursorVisible() {
   int cx = 0, baseline = 0;
   caretPosition(cx, baseline);
   const int lh = std::max(lineHeight, 1);
-  const int viewW = viewWidth();
-  const int viewH = viewHeight();
   // Small fields cannot keep 20 pixels on both sides.
-  const int marginX = std::min(20, std::max(viewW / 4, 0));
-  if (cx - scrollX < x + marginX) {
-    scrollX = std::max(cx - (x + marginX), 0);
-  } else if (cx - scrollX > x + viewW - marginX) {
-    scrollX = std::max(cx - (x + viewW - marginX), 0);
-  }
-  if (multiLine) {
-    const int marginY = std::min(20, std::max((viewH - lh) / 2, 0));
-    const int lineTop = baseline - ascender - 3;
-    if (lineTop - scrollY < y + marginY) {
-      scrollY = std::max(lineTop - y - marginY, 0);
-    } else if (lineTop + lh - scrollY > y + viewH - marginY) {
-      scrollY = std::max(lineTop + lh - (y + viewH - marginY), 0);
-      // Rounding down must not leave the caret's line cut off below.
-      if (scrollY % lh) scrollY += lh - scrollY % lh;
-    }
-    scrollY -= scrollY % lh;
-  } else {
-    scrollY = 0;
-  }
-  if (wordWrap) scrollX = 0;
-  updateScrollbarsLayout();
+  const int marginX = std::min(20, std::max(viewWidth() / 4, 0));
+  const int marginY = multiLine ? std::min(20, std::max((viewHeight() - lh) / 2, 0)) : 0;
+  const SDL_Rect caret{cx - x, baseline - ascender - 3 - y, 0, lh};
+  scroll.makeVisible(caret, marginX, marginY);
+  invalidate();
 }
 
 int GuiTextCtrl::lineRange(int baseline, size_t& first, size_t& last) const {
@@ -263,8 +219,8 @@ int GuiTextCtrl::caretAtLineEnd(int index) const {
 
 int GuiTextCtrl::getCharIndexAtMouse(int px, int py) const {
   if (chars.empty()) return mCount;
-  const int qx = px + scrollX;
-  const int qy = py + scrollY;
+  const int qx = px + scroll.offsetX();
+  const int qy = py + scroll.offsetY();
   const int lh = std::max(lineHeight, 1);
   // Points above the first line count for the first line, points below the
   // last for the last: a drag past an edge keeps selecting along it.
@@ -308,9 +264,9 @@ void GuiTextCtrl::autoScrollWhileSelecting(int px, int py) {
   const int lh = std::max(lineHeight, 1);
   const int viewW = viewWidth();
   const int viewH = viewHeight();
-  const int oldX = scrollX, oldY = scrollY;
+  int scrollX = scroll.offsetX(), scrollY = scroll.offsetY();
   if (multiLine) {
-    const int maxY = snappedMaxScrollY(mContentH, viewH);
+    const int maxY = scroll.maxOffsetY();
     if (py < y + 24) {
       const int steps = std::min(std::max((y + 24 - py) / 8, 1), 4);
       scrollY = std::max(scrollY - lh * steps, 0);
@@ -318,7 +274,6 @@ void GuiTextCtrl::autoScrollWhileSelecting(int px, int py) {
       const int steps = std::min(std::max((py - (y + viewH) + 24) / 8, 1), 4);
       scrollY = std::min(scrollY + lh * steps, maxY);
     }
-    scrollY -= scrollY % lh;
   }
   if (px < x + 24) {
     const int distance = x + 24 - px;
@@ -327,9 +282,9 @@ void GuiTextCtrl::autoScrollWhileSelecting(int px, int py) {
   } else if (px > x + viewW - 24) {
     const int distance = px - (x + viewW) + 24;
     const int step = distance <= 15 ? 4 : std::min(distance / 4, 40);
-    scrollX = std::min(scrollX + step, maxScrollX());
+    scrollX = std::min(scrollX + step, scroll.maxOffsetX());
   }
-  if (scrollX != oldX || scrollY != oldY) updateScrollbarsLayout();
+  if (scroll.setOffset(scrollX, scrollY)) invalidate();
 }
 
 void GuiTextCtrl::scrollLineIntoBand() {
@@ -337,11 +292,11 @@ void GuiTextCtrl::scrollLineIntoBand() {
   int cx = 0, baseline = 0;
   caretPosition(cx, baseline);
   const int lh = std::max(lineHeight, 1);
-  const int lineTop = baseline - ascender - 3;
-  if (lineTop - scrollY < y + 19) {
-    scrollY = std::max(scrollY - lh, 0);
-  } else if (lineTop + lh - scrollY > y + viewHeight() - 19) {
-    scrollY += lh;
+  const int lineTop = baseline - ascender - 3 - scroll.offsetY();
+  if (lineTop < y + 19) {
+    scroll.scrollBy(0, -lh);
+  } else if (lineTop + lh > y + viewHeight() - 19) {
+    scroll.scrollBy(0, lh);
   }
-  updateScrollbarsLayout();
+  invalidate();
 }

@@ -6,9 +6,6 @@
 #include "GuiTextCtrl.h"
 
 namespace {
-const SDL_Color kTrackColor{230, 230, 230, 255};
-const SDL_Color kThumbColor{160, 160, 160, 255};
-
 // The glyph in the face's slot as a texture whose pixels are (v, v, v,
 // coverage); null for an empty or non-grey bitmap.
 SDL_Texture* glyphTexture(SDL_Renderer* renderer, const FT_Bitmap& bitmap, Uint8 v) {
@@ -38,6 +35,8 @@ void GuiTextCtrl::render(SDL_Renderer* renderer) {
   SDL_RenderFillRect(renderer, &whole);
   const int viewW = viewWidth();
   const int viewH = viewHeight();
+  const int scrollX = scroll.offsetX();
+  const int scrollY = scroll.offsetY();
   const SDL_Rect view{x, y, viewW, viewH};
   SDL_RenderSetClipRect(renderer, &view);
 
@@ -91,6 +90,8 @@ void GuiTextCtrl::render(SDL_Renderer* renderer) {
 void GuiTextCtrl::renderSelection(SDL_Renderer* renderer, size_t first, size_t last) {
   const int a = std::max(std::min(selStart, selEnd), int(first));
   const int b = std::min(std::max(selStart, selEnd), int(last));
+  const int scrollX = scroll.offsetX();
+  const int scrollY = scroll.offsetY();
   SDL_SetRenderDrawColor(renderer, 0, 0, 255, 255);
   for (int i = a; i < b && size_t(i) < chars.size(); ++i) {
     const CharMetrics& c = chars[size_t(i)];
@@ -101,12 +102,4 @@ void GuiTextCtrl::renderSelection(SDL_Renderer* renderer, size_t first, size_t l
   }
 }
 
-void GuiTextCtrl::renderScrollbars(SDL_Renderer* renderer) {
-  vbar.render(renderer, kTrackColor, kThumbColor);
-  hbar.render(renderer, kTrackColor, kThumbColor);
-  if (vbar.visible && hbar.visible) {
-    const SDL_Rect corner{vbar.track.x, hbar.track.y, kBarThickness, kBarThickness};
-    SDL_SetRenderDrawColor(renderer, kTrackColor.r, kTrackColor.g, kTrackColor.b, kTrackColor.a);
-    SDL_RenderFillRect(renderer, &corner);
-  }
-}
+void GuiTextCtrl::renderScrollbars(SDL_Renderer* renderer) { scroll.renderBars(renderer); }

@@ -1,5 +1,5 @@
-// GuiTreeListCtrl: items, expansion, selection, paths, layout, drawing and
-// mouse input.
+// GuiTreeListCtrl: items, expansion, selection, paths, layout, drawing,
+// mouse and keys.
 #include "GuiTreeListCtrl.h"
 
 #include <algorithm>
@@ -7,9 +7,6 @@
 #include "GuiWindow.h"
 
 namespace {
-const SDL_Color kTrackColor{230, 230, 230, 255};
-const SDL_Color kThumbColor{160, 160, 160, 255};
-
 void fill(SDL_Renderer* renderer, const SDL_Rect& r, SDL_Color c) {
   SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
   SDL_RenderFillRect(renderer, &r);
@@ -98,7 +95,7 @@ void GuiTreeListCtrl::clear() {
   mRowsStale = false;
   mShownCount = 0;
   selectedIndex = -1;
-  scrollX = scrollY = 0;
+  scroll.setOffset(0, 0);
   changed();
 }
 
@@ -260,27 +257,15 @@ void GuiTreeListCtrl::updateMetrics() {
 }
 
 void GuiTreeListCtrl::updateScrollbarsLayout() {
-  const int contentH = contentHeight();
-  const int contentW = contentWidth();
-  const int bodyH = h - headerHeight();
-  bool needV = contentH > bodyH;
-  bool needH = contentW > w;
-  if (needV && !needH && contentW > w - kScrollBarSize) needH = true;
-  if (needH && !needV && contentH > bodyH - kScrollBarSize) needV = true;
-  vbar.visible = needV;
-  hbar.visible = needH;
-  if (!needV) vbar.dragging = false;
-  if (!needH) hbar.dragging = false;
-  const int viewW = viewWidth();
-  const int viewH = viewHeight();
-  scrollY = std::clamp(scrollY, 0, std::max(contentH - viewH, 0));
-  scrollX = std::clamp(scrollX, 0, std::max(contentW - viewW, 0));
-  vbar.layout(x + viewW, y + headerHeight(), kScrollBarSize, viewH, contentH, viewH, scrollY, -1);
-  hbar.layout(x, y + headerHeight() + viewH, viewW, kScrollBarSize, contentW, viewW, scrollX, -1);
-  mLayoutX = x;
-  mLayoutY = y;
-  mLayoutW = w;
-  mLayoutH = h;
+  // The rows scroll below the header.
+  scroll.setBounds(x, y + headerHeight(), w, h - headerHeight());
+  scroll.setContentSize(contentWidth(), contentHeight());
+  scroll.setLineStep(itemHeight);
+  scroll.layout();
+}
+
+void GuiTreeListCtrl::syncLayout() {
+  if (!scroll.laidOutAt(x, y + headerHeight(), w, h - headerHeight())) updateScrollbarsLayout();
 }
 
 void GuiTreeListCtrl::refreshLayout() {
@@ -294,73 +279,70 @@ void GuiTreeListCtrl::resize(SDL_Renderer* renderer, int newW, int newH) {
 }
 
 void GuiTreeListCtrl::ensureSelectionVisible() {
-  const std::vector<int>& rows = visibleRows();
-  const auto found = std::find(rows.begin(), rows.end(), selectedIndex);
-  if (selectedIndex < 0 || found == rows.end()) return;
-  const int viewH = viewHeight();
-  if (viewH <= 0) return;
-  const int top = int(found - rows.begin()) * itemHeight;
-  if (scrollY > top) {
-    scrollY = top;
-  } else if (scrollY + viewH < top + itemHeight) {
-    scrollY = top + itemHeight - viewH;
-  }
-  changed();
+  if (selectedIndex < 0 || selectedIndex >= count() || !items[size_t(selectedIndex)].shown) return;
+  syncLayout();
+  if (viewHeight() <= 0) return;
+  scroll.makeRowVisible(rowOf(selectedIndex) * itemHeight, itemHeight);
+  invalidate();
 }
 
 void GuiTreeListCtrl::scrollToTop() {
-  scrollY = 0;
-  changed();
+  syncLayout();
+  scroll.setOffsetY(0);
+  invalidate();
+}
+
+int GuiTreeListCtrl::rowOf(int index) const {
+  if (index < 0 || index >= count()) return -1;
+  while (items[size_t(index)].parent >= 0 && !items[size_t(index)].shown) index = items[size_t(index)].parent;
+  const std::vector<int>& rows = visibleRows();
+  const auto found = std::find(rows.begin(), rows.end(), index);
+  return found == rows.end() ? -1 : int(found - rows.begin());
 }
 
 int GuiTreeListCtrl::hitTestRow(int px, int py) const {
   const int top = y + headerHeight();
   if (px < x || px >= x + viewWidth() || itemHeight <= 0) return -1;
-  if (py < top || py >= y + h - (hbar.visible ? kScrollBarSize : 0)) return -1;
-  const int row = (py - top + scrollY) / itemHeight;
+  if (py < top || py >= top + viewHeight()) return -1;
+  const int row = (py - top + scroll.offsetY()) / itemHeight;
   return row < mShownCount ? row : -1;
 }
 
 bool GuiTreeListCtrl::hitTestTwisty(int px, int itemIndex) const {
   const Item* item = getItem(itemIndex);
   if (!item || item->children.empty() || columns.empty()) return false;
-  const int bx = x + item->depth * kIndent - scrollX + kTextPadding;
+  const int bx = x + item->depth * kIndent - scroll.offsetX() + kTextPadding;
   return px >= bx && px <= bx + kTwistySize - 1;
 }
 
 // --- drawing
 
-void GuiTreeListCtrl::drawText(SDL_Renderer* renderer, const std::string& text, SDL_Color color, int left,
-                               int top) {
-  if (text.empty() || !font) return;
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), color);
-  if (!surface) return;
-  if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
-    const SDL_Rect dst{left, top + (itemHeight - surface->h) / 2, surface->w, surface->h};
-    SDL_RenderCopy(renderer, texture, nullptr, &dst);
-    SDL_DestroyTexture(texture);
-  }
-  SDL_FreeSurface(surface);
+void GuiTreeListCtrl::drawText(SDL_Renderer* renderer, GuiTextTexture& shown, const std::string& text,
+                               SDL_Color color, int left, int top) {
+  if (!shown.update(renderer, font, text, color)) return;
+  shown.draw(renderer, left, top + (itemHeight - shown.height()) / 2);
 }
 
 void GuiTreeListCtrl::render(SDL_Renderer* renderer) {
   if (!renderer) return;
-  if (mLayoutX != x || mLayoutY != y || mLayoutW != w || mLayoutH != h) updateScrollbarsLayout();
+  syncLayout();
   fill(renderer, rect(), background);
   renderHeader(renderer);
   renderRows(renderer);
-  renderScrollbars(renderer);
+  scroll.renderBars(renderer);
 }
 
 void GuiTreeListCtrl::renderHeader(SDL_Renderer* renderer) {
   if (columns.empty()) return;
-  const int hw = vbar.visible ? w - kScrollBarSize : w;
+  const int hw = viewWidth();
   const SDL_Rect header{x, y, hw, itemHeight};
   SDL_RenderSetClipRect(renderer, &header);
   fill(renderer, header, headerBackground);
-  int left = x - scrollX;
-  for (const Column& column : columns) {
-    drawText(renderer, column.title, headerTextColor, left + kTextPadding, y);
+  int left = x - scroll.offsetX();
+  mTitleTexts.resize(columns.size());
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const Column& column = columns[c];
+    drawText(renderer, mTitleTexts[c], column.title, headerTextColor, left + kTextPadding, y);
     left += column.width;
     line(renderer, left - 1, y, left - 1, y + itemHeight - 1, gridColor);
   }
@@ -376,9 +358,13 @@ void GuiTreeListCtrl::renderRows(SDL_Renderer* renderer) {
   const SDL_Rect body{x, bodyTop, viewW, viewH};
   SDL_RenderSetClipRect(renderer, &body);
   const int n = std::max(int(columns.size()), 1);
+  const int scrollX = scroll.offsetX();
+  const int scrollY = scroll.offsetY();
   const int first = scrollY / itemHeight;
   const std::vector<int>& rows = visibleRows();
   const int last = std::min((scrollY + viewH) / itemHeight, int(rows.size()) - 1);
+  const size_t rowSlots = size_t(viewH / itemHeight + 2);
+  mCellTexts.resize(rowSlots * size_t(n));
   for (int row = first; row <= last; ++row) {
     const Item& item = items[size_t(rows[size_t(row)])];
     const bool selected = rows[size_t(row)] == selectedIndex;
@@ -407,7 +393,12 @@ void GuiTreeListCtrl::renderRows(SDL_Renderer* renderer) {
           }
           textLeft += kIndent;
         }
-        if (size_t(c) < item.cells.size()) drawText(renderer, item.cells[size_t(c)], color, textLeft, top);
+        GuiTextTexture& shown = mCellTexts[size_t(row) % rowSlots * size_t(n) + size_t(c)];
+        if (size_t(c) < item.cells.size()) {
+          drawText(renderer, shown, item.cells[size_t(c)], color, textLeft, top);
+        } else {
+          shown.release();
+        }
         SDL_RenderSetClipRect(renderer, &body);
       }
       left += width;
@@ -421,14 +412,6 @@ void GuiTreeListCtrl::renderRows(SDL_Renderer* renderer) {
     }
   }
   SDL_RenderSetClipRect(renderer, nullptr);
-}
-
-void GuiTreeListCtrl::renderScrollbars(SDL_Renderer* renderer) {
-  vbar.render(renderer, kTrackColor, kThumbColor);
-  hbar.render(renderer, kTrackColor, kThumbColor);
-  if (vbar.visible && hbar.visible) {
-    fill(renderer, SDL_Rect{vbar.track.x, hbar.track.y, kScrollBarSize, kScrollBarSize}, kTrackColor);
-  }
 }
 
 // --- mouse
@@ -449,6 +432,9 @@ void GuiTreeListCtrl::handleEvent(GuiEvent& event) {
     case SDL_MOUSEWHEEL:
       onMouseWheel(raw.wheel);
       break;
+    case SDL_KEYDOWN:
+      onKeyDown(raw.key);
+      break;
     default:
       break;
   }
@@ -456,29 +442,11 @@ void GuiTreeListCtrl::handleEvent(GuiEvent& event) {
 
 void GuiTreeListCtrl::onMouseDown(const SDL_MouseButtonEvent& button) {
   focused = true;
-  if (mLayoutX != x || mLayoutY != y || mLayoutW != w || mLayoutH != h) updateScrollbarsLayout();
+  syncLayout();
   const int px = button.x, py = button.y;
-  if (vbar.visible) {
-    if (vbar.hitTestThumb(px, py)) {
-      vbar.beginDrag(py);
-      return;
-    }
-    if (vbar.hitTestTrack(px, py)) {
-      scrollY = vbar.pageClick(py, scrollY, std::max(vbar.track.h - itemHeight, 1));
-      changed();
-      return;
-    }
-  }
-  if (hbar.visible) {
-    if (hbar.hitTestThumb(px, py)) {
-      hbar.beginDrag(px);
-      return;
-    }
-    if (hbar.hitTestTrack(px, py)) {
-      scrollX = hbar.pageClick(px, scrollX, std::max(hbar.track.w - kHorizontalStep, 1));
-      changed();
-      return;
-    }
+  if (scroll.mouseDown(px, py)) {
+    invalidate();
+    return;
   }
   const int index = getItemIndexAtRow(hitTestRow(px, py));
   if (index < 0) return;
@@ -491,27 +459,103 @@ void GuiTreeListCtrl::onMouseDown(const SDL_MouseButtonEvent& button) {
   }
 }
 
-void GuiTreeListCtrl::onMouseUp(const SDL_MouseButtonEvent&) {
-  vbar.dragging = false;
-  hbar.dragging = false;
-}
+void GuiTreeListCtrl::onMouseUp(const SDL_MouseButtonEvent&) { scroll.mouseUp(); }
 
 void GuiTreeListCtrl::onMouseMove(const SDL_MouseMotionEvent& motion) {
-  if (!vbar.dragging && !hbar.dragging) return;
-  if (vbar.dragging) scrollY = vbar.dragTo(motion.y, contentHeight(), vbar.track.h, -1);
-  if (hbar.dragging) scrollX = hbar.dragTo(motion.x, totalColumnsWidth(), hbar.track.w, -1);
-  changed();
+  if (!scroll.dragging()) return;
+  syncLayout();
+  scroll.mouseMove(motion.x, motion.y);
+  invalidate();
 }
 
 void GuiTreeListCtrl::onMouseWheel(const SDL_MouseWheelEvent& wheel) {
-  // SDL has already applied the user's scrolling direction (natural or
-  // not) to the sign, as for the map's zoom; a flipped device needs nothing
-  // more.
-  const int dy = wheel.y;
-  const int dx = wheel.x;
-  const int step = itemHeight > 0 ? itemHeight : 16;
-  scrollY -= dy * step;
-  scrollX -= kHorizontalStep * dx;
-  if (dx == 0 && (SDL_GetModState() & KMOD_SHIFT)) scrollX -= kHorizontalStep * dy;
-  changed();
+  syncLayout();
+  scroll.wheel(wheel.x, wheel.y, (SDL_GetModState() & KMOD_SHIFT) != 0);
+  invalidate();
+}
+
+// --- keys
+
+bool GuiTreeListCtrl::usesKey(const SDL_Keysym& key) const {
+  if (visibleRows().empty()) return false;
+  switch (key.sym) {
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+    case SDLK_HOME:
+    case SDLK_END:
+    case SDLK_PAGEUP:
+    case SDLK_PAGEDOWN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void GuiTreeListCtrl::moveSelection(int index) {
+  if (index == selectedIndex) {
+    ensureSelectionVisible();
+    return;
+  }
+  setSelectedIndex(index, true);
+}
+
+bool GuiTreeListCtrl::onKeyDown(const SDL_KeyboardEvent& key) {
+  const std::vector<int>& rows = visibleRows();
+  if (rows.empty()) return false;
+  syncLayout();
+  const int last = int(rows.size()) - 1;
+  const int page = scroll.rowsPerPage(itemHeight);
+  const int current = rowOf(selectedIndex);
+  int next = current;
+  switch (key.keysym.sym) {
+    case SDLK_UP:
+      next = current < 0 ? last : current - 1;
+      break;
+    case SDLK_DOWN:
+      next = current + 1;
+      break;
+    case SDLK_HOME:
+      next = 0;
+      break;
+    case SDLK_END:
+      next = last;
+      break;
+    case SDLK_PAGEUP:
+      next = current < 0 ? 0 : current - page;
+      break;
+    case SDLK_PAGEDOWN:
+      next = current < 0 ? std::min(page - 1, last) : current + page;
+      break;
+    case SDLK_LEFT:
+    case SDLK_RIGHT: {
+      if (current < 0) {
+        next = 0;
+        break;
+      }
+      // A selection hidden under a folded parent first moves to the row
+      // that stands for it.
+      const int index = rows[size_t(current)];
+      if (index != selectedIndex) break;
+      const Item& item = items[size_t(index)];
+      const bool right = key.keysym.sym == SDLK_RIGHT;
+      if (!item.children.empty() && item.expanded != right) {
+        setExpanded(index, right, true);
+        return true;
+      }
+      if (right) {
+        next = item.children.empty() ? current : current + 1;
+      } else if (item.parent >= 0) {
+        moveSelection(item.parent);
+        return true;
+      }
+      break;
+    }
+    default:
+      return false;
+  }
+  // At either end the selection stays where it is, still in view.
+  moveSelection(rows[size_t(std::clamp(next, 0, last))]);
+  return true;
 }

@@ -6,8 +6,14 @@
 // column toggles an item that has children; one item can be selected. Both
 // changes reach the window as commands (GUI_CMD_TREE_SELECTION_CHANGED,
 // GUI_CMD_TREE_EXPANSION_CHANGED) with the item's id as parameter. Scrolling
-// works as in the list control, below a header one row high. An item's
-// index is its position in `items` and stays valid until clear().
+// works as in the list control (GuiScrollArea), below a header one row
+// high. An item's index is its position in `items` and stays valid until
+// clear().
+//
+// While it has the keyboard the tree moves its selection with Up/Down,
+// Page Up/Down and Home/End; Right unfolds a folded item or goes to the
+// first child of an unfolded one, Left folds an unfolded item or goes to
+// the parent. Each change reaches the window as the mouse's would.
 #pragma once
 
 #include <SDL_ttf.h>
@@ -16,7 +22,8 @@
 #include <vector>
 
 #include "GuiObject.h"
-#include "GuiScrollBar.h"
+#include "GuiScrollArea.h"
+#include "GuiTextTexture.h"
 
 class GuiTreeListCtrl : public GuiObject {
  public:
@@ -39,7 +46,6 @@ class GuiTreeListCtrl : public GuiObject {
   static constexpr int kIndent = 16;        // per depth level
   static constexpr int kTextPadding = 4;
   static constexpr int kTwistySize = 8;
-  static constexpr int kHorizontalStep = 40;
 
   GuiTreeListCtrl(GuiObject* parent, int id, int x, int y, int w, int h, SDL_Color background,
                   TTF_Font* font);
@@ -58,9 +64,8 @@ class GuiTreeListCtrl : public GuiObject {
   SDL_Color twistyColor{90, 90, 90, 255};
   TTF_Font* font;
   int itemHeight = kDefaultItemHeight;
-  int scrollX = 0, scrollY = 0;
-  GuiScrollBar vbar{GuiScrollBar::kVertical, 16};
-  GuiScrollBar hbar{GuiScrollBar::kHorizontal, 16};
+  // Offsets, bars, wheel and page steps of the rows below the header.
+  GuiScrollArea scroll{kScrollBarSize, 16};
   int selectedIndex = -1;
 
   int addColumn(const std::string& title, int width);
@@ -101,8 +106,12 @@ class GuiTreeListCtrl : public GuiObject {
   const std::vector<int>& visibleRows() const;
   int contentHeight() const { return mShownCount * itemHeight; }
   int contentWidth() const { return totalColumnsWidth(); }
-  int viewWidth() const { return vbar.visible ? w - kScrollBarSize : w; }
-  int viewHeight() const { return h - headerHeight() - (hbar.visible ? kScrollBarSize : 0); }
+  int viewWidth() const { return scroll.viewWidth(); }
+  int viewHeight() const { return scroll.viewHeight(); }
+  // The row position of an item: its own row, or for an item under a
+  // folded parent the row of its nearest shown ancestor; -1 for an
+  // invalid index.
+  int rowOf(int index) const;
 
   // Visible row position under a window point, -1 outside the rows.
   int hitTestRow(int px, int py) const;
@@ -116,6 +125,7 @@ class GuiTreeListCtrl : public GuiObject {
   void updateScrollbarsLayout();
 
   bool wantsMouseWheel() const override { return true; }
+  bool usesKey(const SDL_Keysym& key) const override;
   bool wantsRenderCache() const override { return true; }
   const char* className() const override { return "GuiTreeListCtrl"; }
   void render(SDL_Renderer* renderer) override;
@@ -126,17 +136,30 @@ class GuiTreeListCtrl : public GuiObject {
  protected:
   void renderHeader(SDL_Renderer* renderer);
   void renderRows(SDL_Renderer* renderer);
-  void renderScrollbars(SDL_Renderer* renderer);
   void onMouseDown(const SDL_MouseButtonEvent& button);
   void onMouseUp(const SDL_MouseButtonEvent& button);
   void onMouseMove(const SDL_MouseMotionEvent& motion);
   void onMouseWheel(const SDL_MouseWheelEvent& wheel);
+  // Keyboard navigation; true when the key was used.
+  bool onKeyDown(const SDL_KeyboardEvent& key);
 
  private:
   void changed();
-  void drawText(SDL_Renderer* renderer, const std::string& text, SDL_Color color, int left, int top);
-  int mLayoutX = 0, mLayoutY = 0, mLayoutW = 0, mLayoutH = 0;
- private:
+  // Lays out again when the control moved or changed size.
+  void syncLayout();
+  // Selects the item and reports it, unless it is selected already (then
+  // it is only scrolled into view).
+  void moveSelection(int index);
+  // Draws `text` at `left`, centred in the row starting at `top`, through
+  // `shown`, which keeps it for the next frame.
+  void drawText(SDL_Renderer* renderer, GuiTextTexture& shown, const std::string& text, SDL_Color color,
+                int left, int top);
+  // The column titles, one per column.
+  std::vector<GuiTextTexture> mTitleTexts;
+  // The cells of the rows in view, kept while their rows stay: cell c of
+  // row r uses slot (r mod the row slots) x columns + c, with one row slot
+  // more than a view can show at once.
+  std::vector<GuiTextTexture> mCellTexts;
   // The rows in display order; stale after an item was added anywhere but
   // at the end, and then collected again when they are next needed, so
   // that adding n items costs linear time in any order.

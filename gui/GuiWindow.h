@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GuiObject.h"
+#include "GuiTextTexture.h"
 
 struct AppWindow;
 class GuiEngine;
@@ -59,6 +60,7 @@ class GuiWindow : public GuiObject {
   GuiObject* tooltipObject = nullptr;
   Uint32 tooltipSince = 0;
   bool tooltipVisible = false;
+  GuiTextTexture tooltipText;  // the shown tooltip, drawn once per change
   int lastMouseX = 0, lastMouseY = 0;
 
   GuiObject* addChild(GuiObject* child);

@@ -182,12 +182,7 @@ void GuiWindow::renderTooltip(SDL_Renderer* renderer) {
   SDL_RenderFillRect(renderer, &box);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderDrawRect(renderer, &box);
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(GuiDefaultFont, text, SDL_Color{0, 0, 0, 255});
-  if (!surface) return;
-  if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
-    const SDL_Rect at{bx + 6, by + 3, surface->w, surface->h};
-    SDL_RenderCopy(renderer, texture, nullptr, &at);
-    SDL_DestroyTexture(texture);
+  if (tooltipText.update(renderer, GuiDefaultFont, tooltipObject->tooltip, SDL_Color{0, 0, 0, 255})) {
+    tooltipText.draw(renderer, bx + 6, by + 3);
   }
-  SDL_FreeSurface(surface);
 }

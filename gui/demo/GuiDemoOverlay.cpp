@@ -7,7 +7,6 @@
 #include "AppWindow.h"
 #include "GuiDemoRunner.h"
 #include "GuiEngine.h"
-#include "GuiRetire.h"
 
 namespace {
 
@@ -77,12 +76,9 @@ void GuiDemoRunner::drawSceneTitle(AppWindow* appWindow, SDL_Renderer* renderer)
     if (!titleFont) return;
     titleFontSize = size;
   }
-  SDL_Surface* text = TTF_RenderUTF8_Blended(titleFont, sceneTitle.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!text) return;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, text);
-  const int tw = text->w, th = text->h;
-  SDL_FreeSurface(text);
-  if (!texture) return;
+  if (!titleText.update(renderer, titleFont, sceneTitle, SDL_Color{255, 255, 255, 255})) return;
+  SDL_Texture* texture = titleText.texture();
+  const int tw = titleText.width(), th = titleText.height();
 
   const double a = std::min({age / double(kTitleFade), 1.0, (kTitleShown - age) / double(kTitleFade)});
   const int margin = size / 2;
@@ -94,12 +90,13 @@ void GuiDemoRunner::drawSceneTitle(AppWindow* appWindow, SDL_Renderer* renderer)
   SDL_RenderFillRect(renderer, &box);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::lround(255 * a)));
-  const SDL_Rect where{x, y, tw, th};
-  SDL_RenderCopy(renderer, texture, nullptr, &where);
-  GuiRetireTexture(renderer, texture);
+  titleText.draw(renderer, x, y);
 }
 
 void GuiDemoRunner::releaseFonts() {
+  // The next font may come at the closed one's address: its text is drawn
+  // anew.
+  titleText.release();
   if (titleFont) TTF_CloseFont(titleFont);
   titleFont = nullptr;
   titleFontSize = 0;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "GuiDemoHooks.h"
+#include "GuiTextTexture.h"
 #include "GuiWindow.h"
 
 class GuiEngine;
@@ -157,6 +158,7 @@ class GuiDemoRunner : public GuiDemoHooks {
   Uint32 sceneTitleTick = 0;
   TTF_Font* titleFont = nullptr;  // owned
   int titleFontSize = 0;
+  GuiTextTexture titleText;  // the scene title in titleFont
   std::vector<Seen> seen;
 
  private:

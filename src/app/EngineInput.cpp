@@ -7,7 +7,6 @@
 
 #include "GuiCairoPanel.h"
 #include "GuiComboBox.h"
-#include "GuiDialog.h"
 #include "GuiWindow.h"
 #include "Track.h"
 #include "TrelvanoEngine.h"
@@ -17,24 +16,6 @@ namespace {
 bool inside(const GuiObject* object, int px, int py) {
   return object && px >= object->x && px < object->x + object->w && py >= object->y &&
          py < object->y + object->h;
-}
-
-// Events through which the user acts on a window (as opposed to the window
-// system telling it about size, exposure or focus).
-bool isUserInput(const SDL_Event& raw) {
-  switch (raw.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-    case SDL_TEXTEDITING:
-    case SDL_TEXTINPUT:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEWHEEL:
-      return true;
-    default:
-      return false;
-  }
 }
 
 bool mouseInside(const GuiObject* object) {
@@ -52,24 +33,21 @@ bool TrelvanoEngine::mouseOverStatistics() const { return mouseInside(mStatCanva
 void TrelvanoEngine::onEvent(AppWindow* window, GuiEvent& event) {
   if (!window) return;
   GuiWindow* root = window->main_window;
+  if (event.type == GE_Command && event.cmd.cmd_id == GUI_CMD_MODAL_CLOSED) {
+    handleDialogClosed(window, event);
+    return;
+  }
+  // The toolkit's modal rules: an open dialog gets its own commands, and
+  // every other window only draws (typing, clicks and the wheel there do
+  // nothing). A pan in progress ends all the same when its button comes up.
+  if (applyModalRules(window, event)) {
+    if (event.raw && event.raw->type == SDL_MOUSEBUTTONUP &&
+        event.raw->button.button == SDL_BUTTON_RIGHT) {
+      mDragging = false;
+    }
+    return;
+  }
   if (event.type == GE_Command) {
-    if (event.cmd.cmd_id == GUI_CMD_MODAL_CLOSED) {
-      handleDialogClosed(window, event);
-      return;
-    }
-    if (root && root == modalWindow) {
-      if (auto* dialog = dynamic_cast<GuiDialog*>(root)) {
-        if (event.cmd.cmd_id == GUI_CMD_BUTTON && event.cmd.source_id == GUI_ID_MODAL_OK) {
-          dialog->onAccept();
-        } else if (event.cmd.cmd_id == GUI_CMD_BUTTON &&
-                   event.cmd.source_id == GUI_ID_MODAL_CANCEL) {
-          dialog->onCancel();
-        } else {
-          dialog->onCommand(event);
-        }
-      }
-      return;
-    }
     if (window == mWindow) handleCommand(event);
     return;
   }
@@ -83,14 +61,6 @@ void TrelvanoEngine::onEvent(AppWindow* window, GuiEvent& event) {
   }
   if (raw->type == SDL_DROPFILE || raw->type == SDL_DROPTEXT) {
     handleDrop(window, *raw);
-    return;
-  }
-  // While a modal dialog is open, every other window only draws: typing,
-  // clicks and the wheel there do nothing (a drag in progress ends).
-  if (modalWindow && root != modalWindow && isUserInput(*raw)) {
-    if (raw->type == SDL_MOUSEBUTTONUP && raw->button.button == SDL_BUTTON_RIGHT) {
-      mDragging = false;
-    }
     return;
   }
   // The view's keys and mouse rules belong to the main window: what is

@@ -51,7 +51,7 @@ class EngineInputRouting : public MainWindowTest {
   // The middle of row `row` of an open list.
   static SDL_Point rowCentre(const GuiComboBoxDropDown* list, int row) {
     return SDL_Point{list->x + list->w / 2,
-                     list->y + row * list->itemHeight + list->itemHeight / 2 - list->scrollY};
+                     list->y + row * list->itemHeight + list->itemHeight / 2 - list->scroll.offsetY()};
   }
 };
 

@@ -44,7 +44,7 @@ class ComboTest : public ::testing::Test {
   }
   void clickBox() { click(box->x + 20, box->y + 10); }
   int rowCentreY(const GuiComboBoxDropDown* list, int index) const {
-    return list->y + index * list->itemHeight - list->scrollY + list->itemHeight / 2;
+    return list->y + index * list->itemHeight - list->scroll.offsetY() + list->itemHeight / 2;
   }
   int changes() const { return engine.countCommands(GUI_CMD_COMBOBOX_CHANGED); }
   const GuiCommandPayload& lastCommand() const { return engine.events.back().cmd; }
@@ -150,7 +150,7 @@ TEST_F(ComboTest, ClickOpensTheListBelowWithTheSelectionShown) {
   EXPECT_EQ(list->id, box->id);
   EXPECT_EQ(list->count(), 10);
   EXPECT_EQ(list->selectedIndex, 8);
-  EXPECT_GE(list->scrollY + list->viewHeight(), 9 * list->itemHeight) << "selection in view";
+  EXPECT_GE(list->scroll.offsetY() + list->viewHeight(), 9 * list->itemHeight) << "selection in view";
   EXPECT_EQ(changes(), 0) << "opening sends nothing";
 }
 
@@ -184,10 +184,10 @@ TEST_F(ComboTest, PressOnTheListScrollBarScrollsWithoutPicking) {
   clickBox();
   GuiComboBoxDropDown* list = box->getDropDown();
   ASSERT_NE(list, nullptr);
-  ASSERT_TRUE(list->vbar.visible);
-  const SDL_Rect& track = list->vbar.track;
+  ASSERT_TRUE(list->scroll.vbar.visible);
+  const SDL_Rect& track = list->scroll.vbar.track;
   click(track.x + 5, track.y + track.h - 2);
-  EXPECT_GT(list->scrollY, 0);
+  EXPECT_GT(list->scroll.offsetY(), 0);
   EXPECT_TRUE(box->dropDownOpen);
   EXPECT_EQ(changes(), 0);
 }
@@ -198,9 +198,9 @@ TEST_F(ComboTest, WheelOverTheOpenListScrollsIt) {
   GuiComboBoxDropDown* list = box->getDropDown();
   ASSERT_NE(list, nullptr);
   send(wheel(app->id, list->x + 10, list->y + 10, -2));
-  EXPECT_EQ(list->scrollY, 2 * list->itemHeight);
+  EXPECT_EQ(list->scroll.offsetY(), 2 * list->itemHeight);
   send(wheel(app->id, list->x + 10, list->y + 10, 50));
-  EXPECT_EQ(list->scrollY, 0) << "stops at the top";
+  EXPECT_EQ(list->scroll.offsetY(), 0) << "stops at the top";
 }
 
 TEST_F(ComboTest, ClickOnTheBoxWhileOpenCloses) {
@@ -409,7 +409,7 @@ TEST_F(ComboTest, DrawsBoxLabelArrowAndTheOpenList) {
   EXPECT_TRUE(near(q.at(list->x + 2, rowCentreY(list, 1)), Rgba{0, 120, 215}))
       << "the selected row in the open list " << q.at(list->x + 2, rowCentreY(list, 1));
   EXPECT_TRUE(near(q.at(list->x + 2, rowCentreY(list, 2)), Rgba{255, 255, 255}));
-  EXPECT_TRUE(near(q.at(list->vbar.track.x + 7, list->y + list->h - 3), Rgba{230, 230, 230}));
+  EXPECT_TRUE(near(q.at(list->scroll.vbar.track.x + 7, list->y + list->h - 3), Rgba{230, 230, 230}));
 }
 
 TEST_F(ComboTest, ALongLabelIsCutBeforeTheArrow) {

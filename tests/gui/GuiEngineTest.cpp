@@ -467,6 +467,99 @@ TEST_F(ModalTest, CloseButtonOfTheMainWindowQuits) {
   EXPECT_EQ(engine.windows.size(), 2u);
 }
 
+// The modal rules the engine applies for any application: while a dialog
+// is open, what the user does in another window is dropped and what the
+// window system tells that window is not; the dialog itself gets all.
+struct ModalInputCase {
+  const char* name;
+  SDL_Event (*make)(Uint32 window);
+  bool userInput;
+};
+
+void PrintTo(const ModalInputCase& c, std::ostream* out) { *out << c.name; }
+
+class ModalInputTest : public ModalTest, public ::testing::WithParamInterface<ModalInputCase> {};
+
+TEST_P(ModalInputTest, OnlyUserInputOfOtherWindowsIsDropped) {
+  const ModalInputCase& c = GetParam();
+  SDL_Event toMain = c.make(main->id);
+  SDL_Event toDialog = c.make(dialog->id);
+  EXPECT_EQ(GuiEngine::isUserInput(toMain), c.userInput);
+  GuiEvent mainEvent;
+  mainEvent.raw = &toMain;
+  GuiEvent dialogEvent;
+  dialogEvent.raw = &toDialog;
+  EXPECT_FALSE(engine.applyModalRules(main, mainEvent)) << "no dialog open";
+  engine.openModal(dialogRoot);
+  EXPECT_EQ(engine.inputBlockedByModal(main, mainEvent), c.userInput);
+  EXPECT_EQ(engine.applyModalRules(main, mainEvent), c.userInput);
+  EXPECT_FALSE(engine.applyModalRules(dialog, dialogEvent)) << "the dialog gets everything";
+  dialogRoot->onCancel();
+  EXPECT_FALSE(engine.applyModalRules(main, mainEvent)) << "the dialog closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ModalInputTest,
+    ::testing::Values(
+        ModalInputCase{"key down", [](Uint32 w) { return key(w, SDLK_a); }, true},
+        ModalInputCase{"key up",
+                       [](Uint32 w) {
+                         SDL_Event e = key(w, SDLK_a);
+                         e.type = SDL_KEYUP;
+                         return e;
+                       },
+                       true},
+        ModalInputCase{"typed text", [](Uint32 w) { return text(w, "a"); }, true},
+        ModalInputCase{"motion", [](Uint32 w) { return motion(w, 10, 10); }, true},
+        ModalInputCase{"press", [](Uint32 w) { return press(w, 10, 10); }, true},
+        ModalInputCase{"release", [](Uint32 w) { return release(w, 10, 10, SDL_BUTTON_RIGHT); }, true},
+        ModalInputCase{"wheel", [](Uint32 w) { return wheel(w, 10, 10, 1); }, true},
+        ModalInputCase{"exposed", [](Uint32 w) { return windowEvent(w, SDL_WINDOWEVENT_EXPOSED); }, false},
+        ModalInputCase{"resized", [](Uint32 w) { return windowEvent(w, SDL_WINDOWEVENT_SIZE_CHANGED, 300, 200); },
+                       false},
+        ModalInputCase{"focus lost", [](Uint32 w) { return windowEvent(w, SDL_WINDOWEVENT_FOCUS_LOST); }, false},
+        ModalInputCase{"user event", [](Uint32) { return userEvent(1); }, false}));
+
+// A dialog that records the commands that reach onCommand.
+class RecordingDialog : public GuiDialog {
+ public:
+  using GuiDialog::GuiDialog;
+  std::vector<int> commands;
+  void onCommand(GuiEvent& event) override { commands.push_back(event.cmd.source_id); }
+};
+
+TEST_F(EngineTest, TheModalDialogGetsItsOwnCommands) {
+  HeadlessEngine engine;
+  AppWindow* main = engine.openWindow();
+  MainAppWindow = main;
+  AppWindow* window = GuiEngine::createAppDialogAs<RecordingDialog>(&engine, "rules", SDL_WINDOWPOS_CENTERED,
+                                                                    SDL_WINDOWPOS_CENTERED, 100, 80);
+  auto* dialog = static_cast<RecordingDialog*>(window->main_window);
+  // Like an application: the rules first, in the engine's onEvent.
+  int taken = 0;
+  engine.eventHook = [&](AppWindow* target, GuiEvent& e) { taken += engine.applyModalRules(target, e); };
+  engine.openModal(dialog);
+
+  dialog->dispatchCommand(GUI_CMD_BUTTON, 42, 0, nullptr);
+  EXPECT_EQ(dialog->commands, std::vector<int>{42}) << "a button of its own goes to onCommand";
+  EXPECT_EQ(taken, 1);
+  main->main_window->dispatchCommand(GUI_CMD_BUTTON, 43, 0, nullptr);
+  EXPECT_EQ(taken, 1) << "the main window's commands never arrive";
+
+  dialog->dispatchCommand(GUI_CMD_BUTTON, GUI_ID_MODAL_CANCEL, 0, nullptr);
+  EXPECT_EQ(engine.modalWindow, nullptr) << "Cancel closes it";
+  ASSERT_EQ(engine.countCommands(GUI_CMD_MODAL_CLOSED), 1);
+  EXPECT_EQ(engine.events.back().cmd.source_id, GuiDialog::kCancelledResult);
+  EXPECT_EQ(taken, 2) << "the button was taken, the closing command is the application's";
+
+  engine.openModal(dialog);
+  dialog->dispatchCommand(GUI_CMD_BUTTON, GUI_ID_MODAL_OK, 0, nullptr);
+  EXPECT_EQ(engine.modalWindow, nullptr) << "OK closes it";
+  ASSERT_EQ(engine.countCommands(GUI_CMD_MODAL_CLOSED), 2);
+  EXPECT_EQ(engine.events.back().cmd.source_id, GUI_ID_MODAL_OK);
+  EXPECT_EQ(dialog->commands, std::vector<int>{42}) << "neither button reached onCommand";
+}
+
 // ---------------------------------------------------------------------------
 // Fullscreen key
 

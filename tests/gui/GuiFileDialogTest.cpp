@@ -105,9 +105,8 @@ class FileDialogTest : public ::testing::Test {
     main = engine.openWindow(400, 300, "main");
     ASSERT_NE(main, nullptr);
     MainAppWindow = main;
-    // The application's part: the dialog's buttons accept or cancel it,
-    // other commands of the modal dialog go to onCommand, and a closed
-    // dialog is read and its window destroyed.
+    // The application's part: the toolkit's modal rules hand the dialog
+    // its commands, and a closed dialog is read and its window destroyed.
     engine.eventHook = [this](AppWindow* window, GuiEvent& e) {
       if (e.type != GE_Command) return;
       if (e.cmd.cmd_id == GUI_CMD_MODAL_CLOSED) {
@@ -122,16 +121,7 @@ class FileDialogTest : public ::testing::Test {
         engine.requestDestroy(e.window_id);
         return;
       }
-      if (!window || window->main_window != engine.modalWindow) return;
-      auto* modal = dynamic_cast<GuiDialog*>(window->main_window);
-      if (!modal) return;
-      if (e.cmd.cmd_id == GUI_CMD_BUTTON && e.cmd.source_id == GUI_ID_MODAL_OK) {
-        modal->onAccept();
-      } else if (e.cmd.cmd_id == GUI_CMD_BUTTON && e.cmd.source_id == GUI_ID_MODAL_CANCEL) {
-        modal->onCancel();
-      } else {
-        modal->onCommand(e);
-      }
+      engine.applyModalRules(window, e);
     };
   }
 
@@ -175,7 +165,7 @@ class FileDialogTest : public ::testing::Test {
   // A point inside a row (the trees here fit the list without scrolling).
   SDL_Point rowPoint(int index) const {
     const GuiListCtrl* list = dialog->fileList;
-    const int y = list->y + index * list->itemHeight - list->scrollY + list->itemHeight / 2;
+    const int y = list->y + index * list->itemHeight - list->scroll.offsetY() + list->itemHeight / 2;
     EXPECT_LT(y, list->y + list->viewHeight()) << "row " << index << " is out of view";
     return SDL_Point{list->x + 30, y};
   }
@@ -1002,7 +992,7 @@ TEST_F(FileDialogTest, DrawsTheListingTheSelectionAndARedWarning) {
   // The selected row in the list's selection colour.
   GuiListCtrl* list = dialog->fileList;
   const int row = rowOf("alpha.gpx");
-  const int rowTop = list->y + row * list->itemHeight - list->scrollY;
+  const int rowTop = list->y + row * list->itemHeight - list->scroll.offsetY();
   EXPECT_TRUE(near(p.at(list->x + list->viewWidth() - 5, rowTop + 2), Rgba{0, 120, 215}, 10))
       << p.at(list->x + list->viewWidth() - 5, rowTop + 2);
   // An unselected row on white.

@@ -34,7 +34,7 @@ class ListTest : public ::testing::Test {
   int maxScrollY() const { return std::max(list->contentHeight() - list->viewHeight(), 0); }
   // Centre of a row's visible part, in window pixels.
   int rowCentreY(int index) const {
-    return list->y + index * list->itemHeight - list->scrollY + list->itemHeight / 2;
+    return list->y + index * list->itemHeight - list->scroll.offsetY() + list->itemHeight / 2;
   }
   GuiEvent send(const SDL_Event& e) { return step(*root, e, ++now); }
   PixelProbe frame() {
@@ -57,8 +57,8 @@ TEST_F(ListTest, FontGivesTheRowHeight) {
 }
 
 TEST_F(ListTest, EmptyListShowsNoBarHitsNothingAndDrawsOnlyItsBackground) {
-  EXPECT_FALSE(list->vbar.visible);
-  EXPECT_FALSE(list->hbar.visible);
+  EXPECT_FALSE(list->scroll.vbar.visible);
+  EXPECT_FALSE(list->scroll.hbar.visible);
   for (SDL_Point p : {SDL_Point{10, 10}, SDL_Point{100, 50}, SDL_Point{209, 109}, SDL_Point{0, 0}}) {
     EXPECT_EQ(list->hitTestItemIndex(p.x, p.y), -1) << p.x << "," << p.y;
   }
@@ -76,7 +76,7 @@ TEST_F(ListTest, ListWithoutFontKeepsTwentyPixelRowsButDrawsNone) {
   bare->refreshLayout();
   EXPECT_EQ(bare->itemHeight, 20);
   EXPECT_EQ(bare->contentHeight(), 200);
-  EXPECT_TRUE(bare->vbar.visible);
+  EXPECT_TRUE(bare->scroll.vbar.visible);
   EXPECT_EQ(bare->hitTestItemIndex(20, 120 + 45), 2);
   bare->setSelectedIndex(0);
   PixelProbe p = frame();
@@ -98,15 +98,15 @@ TEST_P(ListBars, ShowWhatOverflows) {
   const BarCase& c = GetParam();
   for (int i = 0; i < c.rows; ++i) list->addItem(i, c.wide && i == 0 ? kWideText : "Row");
   list->resize(app->renderer, 200, c.rows * list->itemHeight + c.extraHeight);
-  EXPECT_EQ(list->vbar.visible, c.vertical);
-  EXPECT_EQ(list->hbar.visible, c.horizontal);
+  EXPECT_EQ(list->scroll.vbar.visible, c.vertical);
+  EXPECT_EQ(list->scroll.hbar.visible, c.horizontal);
   if (c.horizontal) {
-    EXPECT_EQ(list->hbar.track.y, list->y + list->h - GuiListCtrl::kScrollBarSize);
-    EXPECT_EQ(list->hbar.track.w, list->viewWidth());
+    EXPECT_EQ(list->scroll.hbar.track.y, list->y + list->h - GuiListCtrl::kScrollBarSize);
+    EXPECT_EQ(list->scroll.hbar.track.w, list->viewWidth());
   }
   if (c.vertical) {
-    EXPECT_EQ(list->vbar.track.x, list->x + list->w - GuiListCtrl::kScrollBarSize);
-    EXPECT_EQ(list->vbar.track.h, list->viewHeight());
+    EXPECT_EQ(list->scroll.vbar.track.x, list->x + list->w - GuiListCtrl::kScrollBarSize);
+    EXPECT_EQ(list->scroll.vbar.track.h, list->viewHeight());
   }
 }
 
@@ -163,13 +163,13 @@ TEST_F(ListTest, ContentWidthFollowsTheWidestItemAsItemsComeAndGo) {
   list->addItem(3, shortText);
   EXPECT_EQ(list->contentWidth(), widthOf(longest));
   list->updateScrollbarsLayout();
-  EXPECT_TRUE(list->hbar.visible);
+  EXPECT_TRUE(list->scroll.hbar.visible);
   list->setSelectedIndex(2);
   EXPECT_FALSE(list->removeItem(3));
   EXPECT_FALSE(list->removeItem(-1));
   ASSERT_TRUE(list->removeItem(1));  // the widest goes
   EXPECT_EQ(list->contentWidth(), widthOf(middle));
-  EXPECT_FALSE(list->hbar.visible) << "the bar goes with it";
+  EXPECT_FALSE(list->scroll.hbar.visible) << "the bar goes with it";
   EXPECT_EQ(list->getSelectedId(), 3) << "the selection stays on its item";
   ASSERT_TRUE(list->removeItem(1));
   EXPECT_EQ(list->getSelectedIndex(), -1) << "the selected item went";
@@ -189,23 +189,23 @@ TEST_F(ListTest, ContentWidthFollowsTheWidestItemAsItemsComeAndGo) {
 TEST_F(ListTest, ClearForgetsItemsSelectionAndScroll) {
   fill(30);
   list->setSelectedIndex(29);
-  ASSERT_GT(list->scrollY, 0);
+  ASSERT_GT(list->scroll.offsetY(), 0);
   list->clear();
   EXPECT_EQ(list->count(), 0);
   EXPECT_EQ(list->selectedIndex, -1);
-  EXPECT_EQ(list->scrollY, 0);
-  EXPECT_FALSE(list->vbar.visible);
+  EXPECT_EQ(list->scroll.offsetY(), 0);
+  EXPECT_FALSE(list->scroll.vbar.visible);
 }
 
 TEST_F(ListTest, SelectingTheLastRowBringsItsBottomToTheViewBottom) {
   fill(20);
   list->setSelectedIndex(19);
-  EXPECT_EQ(list->scrollY + list->viewHeight(), 20 * list->itemHeight);
+  EXPECT_EQ(list->scroll.offsetY() + list->viewHeight(), 20 * list->itemHeight);
   list->setSelectedIndex(0);
-  EXPECT_EQ(list->scrollY, 0);
-  list->scrollY = maxScrollY();
+  EXPECT_EQ(list->scroll.offsetY(), 0);
+  list->scroll.setOffsetY(maxScrollY());
   list->scrollToTop();
-  EXPECT_EQ(list->scrollY, 0);
+  EXPECT_EQ(list->scroll.offsetY(), 0);
 }
 
 TEST_F(ListTest, PressOnARowSelectsItAndTakesTheFocus) {
@@ -216,7 +216,7 @@ TEST_F(ListTest, PressOnARowSelectsItAndTakesTheFocus) {
   EXPECT_TRUE(list->focused);
   EXPECT_EQ(root->focus, list);
 
-  list->scrollY = 3 * list->itemHeight;
+  list->scroll.setOffsetY(3 * list->itemHeight);
   list->updateScrollbarsLayout();
   send(press(app->id, 50, list->y + 1));
   EXPECT_EQ(list->selectedIndex, 3) << "rows are hit through the scroll offset";
@@ -250,8 +250,8 @@ TEST_P(ListKeys, MoveTheSelectionAndKeepItInView) {
   const int expected = c.expected >= kPage ? c.expected - kPage + page : c.expected;
   EXPECT_EQ(list->selectedIndex, expected);
   if (expected >= 0) {
-    EXPECT_LE(list->scrollY, expected * list->itemHeight) << "row top in view";
-    EXPECT_GE(list->scrollY + list->viewHeight(), (expected + 1) * list->itemHeight)
+    EXPECT_LE(list->scroll.offsetY(), expected * list->itemHeight) << "row top in view";
+    EXPECT_GE(list->scroll.offsetY() + list->viewHeight(), (expected + 1) * list->itemHeight)
         << "row bottom in view";
   }
 }
@@ -277,7 +277,7 @@ TEST_F(ListTest, KeysOnAnEmptyListChangeNothing) {
   send(key(app->id, SDLK_DOWN));
   send(key(app->id, SDLK_END));
   EXPECT_EQ(list->selectedIndex, -1);
-  EXPECT_EQ(list->scrollY, 0);
+  EXPECT_EQ(list->scroll.offsetY(), 0);
 }
 
 struct WheelCase {
@@ -296,14 +296,14 @@ TEST_P(ListWheel, ScrollsAndStopsAtTheEnds) {
   const WheelCase& c = GetParam();
   fill(kRows, "A rather long row so that the list also scrolls sideways, number ");
   list->updateScrollbarsLayout();
-  ASSERT_TRUE(list->vbar.visible && list->hbar.visible);
-  list->scrollY = c.startRows < 0 ? maxScrollY() : c.startRows * list->itemHeight;
+  ASSERT_TRUE(list->scroll.vbar.visible && list->scroll.hbar.visible);
+  list->scroll.setOffsetY(c.startRows < 0 ? maxScrollY() : c.startRows * list->itemHeight);
   list->updateScrollbarsLayout();
   SDL_SetModState(c.shift ? KMOD_LSHIFT : KMOD_NONE);
   send(wheelXY(app->id, 60, 50, c.dx, c.dy, c.flipped));
   SDL_SetModState(KMOD_NONE);
-  EXPECT_EQ(list->scrollY, c.expectRows < 0 ? maxScrollY() : c.expectRows * list->itemHeight);
-  EXPECT_EQ(list->scrollX, c.expectX);
+  EXPECT_EQ(list->scroll.offsetY(), c.expectRows < 0 ? maxScrollY() : c.expectRows * list->itemHeight);
+  EXPECT_EQ(list->scroll.offsetX(), c.expectX);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,59 +325,59 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ListTest, ThumbDragFollowsThePointerAndStopsAtTheTrackEnds) {
   fill(kRows);
   list->updateScrollbarsLayout();
-  const SDL_Rect thumb = list->vbar.thumb;
+  const SDL_Rect thumb = list->scroll.vbar.thumb;
   const int tx = thumb.x + thumb.w / 2, ty = thumb.y + thumb.h / 2;
   send(press(app->id, tx, ty));
-  EXPECT_TRUE(list->vbar.dragging);
+  EXPECT_TRUE(list->scroll.vbar.dragging);
   EXPECT_EQ(list->selectedIndex, -1) << "a press on the bar selects nothing";
   send(motion(app->id, tx, ty + 500));
-  EXPECT_EQ(list->scrollY, maxScrollY()) << "dragged beyond the bottom";
-  EXPECT_EQ(list->vbar.thumb.y + list->vbar.thumb.h, list->vbar.track.y + list->vbar.track.h);
+  EXPECT_EQ(list->scroll.offsetY(), maxScrollY()) << "dragged beyond the bottom";
+  EXPECT_EQ(list->scroll.vbar.thumb.y + list->scroll.vbar.thumb.h, list->scroll.vbar.track.y + list->scroll.vbar.track.h);
   send(motion(app->id, tx, ty - 500));
-  EXPECT_EQ(list->scrollY, 0) << "dragged beyond the top";
+  EXPECT_EQ(list->scroll.offsetY(), 0) << "dragged beyond the top";
   send(motion(app->id, tx, ty + 20));
-  EXPECT_GT(list->scrollY, 0);
+  EXPECT_GT(list->scroll.offsetY(), 0);
   send(release(app->id, tx, ty + 20));
-  EXPECT_FALSE(list->vbar.dragging);
-  const int kept = list->scrollY;
+  EXPECT_FALSE(list->scroll.vbar.dragging);
+  const int kept = list->scroll.offsetY();
   send(motion(app->id, tx, ty + 60));
-  EXPECT_EQ(list->scrollY, kept) << "motion without a drag scrolls nothing";
+  EXPECT_EQ(list->scroll.offsetY(), kept) << "motion without a drag scrolls nothing";
 }
 
 TEST_F(ListTest, PageClicksOnTheTrackAreClampedByTheLayout) {
   fill(kRows);
   list->updateScrollbarsLayout();
-  const int page = list->vbar.track.h - list->itemHeight;
-  const int trackX = list->vbar.track.x + 5;
-  const int bottom = list->vbar.track.y + list->vbar.track.h - 1;
+  const int page = list->scroll.vbar.track.h - list->itemHeight;
+  const int trackX = list->scroll.vbar.track.x + 5;
+  const int bottom = list->scroll.vbar.track.y + list->scroll.vbar.track.h - 1;
   send(press(app->id, trackX, bottom));
-  EXPECT_EQ(list->scrollY, page);
+  EXPECT_EQ(list->scroll.offsetY(), page);
   // Just short of the end the thumb still leaves track below it.
-  list->scrollY = maxScrollY() - 20;
+  list->scroll.setOffsetY(maxScrollY() - 20);
   list->updateScrollbarsLayout();
-  ASSERT_LT(list->vbar.thumb.y + list->vbar.thumb.h, bottom);
+  ASSERT_LT(list->scroll.vbar.thumb.y + list->scroll.vbar.thumb.h, bottom);
   send(press(app->id, trackX, bottom));
-  EXPECT_EQ(list->scrollY, maxScrollY()) << "asked beyond the maximum, clamped";
-  send(press(app->id, trackX, list->vbar.track.y));
-  EXPECT_EQ(list->scrollY, maxScrollY() - page);
+  EXPECT_EQ(list->scroll.offsetY(), maxScrollY()) << "asked beyond the maximum, clamped";
+  send(press(app->id, trackX, list->scroll.vbar.track.y));
+  EXPECT_EQ(list->scroll.offsetY(), maxScrollY() - page);
 }
 
 TEST_F(ListTest, HorizontalBarPagesAndDrags) {
   list->addItem(1, kWideText);
   list->addItem(2, "short");
   list->updateScrollbarsLayout();
-  ASSERT_TRUE(list->hbar.visible);
+  ASSERT_TRUE(list->scroll.hbar.visible);
   const int maxX = list->contentWidth() - list->viewWidth();
-  const int barY = list->hbar.track.y + 7;
-  send(press(app->id, list->hbar.track.x + list->hbar.track.w - 1, barY));
-  EXPECT_EQ(list->scrollX, std::min(list->hbar.track.w - 40, maxX));
-  const SDL_Rect thumb = list->hbar.thumb;
+  const int barY = list->scroll.hbar.track.y + 7;
+  send(press(app->id, list->scroll.hbar.track.x + list->scroll.hbar.track.w - 1, barY));
+  EXPECT_EQ(list->scroll.offsetX(), std::min(list->scroll.hbar.track.w - 40, maxX));
+  const SDL_Rect thumb = list->scroll.hbar.thumb;
   send(press(app->id, thumb.x + 2, barY));
-  EXPECT_TRUE(list->hbar.dragging);
+  EXPECT_TRUE(list->scroll.hbar.dragging);
   send(motion(app->id, thumb.x + 1000, barY));
-  EXPECT_EQ(list->scrollX, maxX);
+  EXPECT_EQ(list->scroll.offsetX(), maxX);
   send(release(app->id, 0, 0));
-  EXPECT_FALSE(list->hbar.dragging);
+  EXPECT_FALSE(list->scroll.hbar.dragging);
 }
 
 TEST_F(ListTest, DrawsTheSelectedRowTheBarsAndText) {
@@ -390,8 +390,8 @@ TEST_F(ListTest, DrawsTheSelectedRowTheBarsAndText) {
   EXPECT_TRUE(near(p.at(list->x + 1, list->y + ih + 1), Rgba{0, 120, 215})) << p.at(list->x + 1, list->y + ih + 1);
   EXPECT_TRUE(near(p.at(list->x + 150, list->y + 2 * ih - 1), Rgba{0, 120, 215})) << "whole row width";
   EXPECT_TRUE(near(p.at(list->x + 150, list->y + 2), Rgba{255, 255, 255})) << "unselected row";
-  EXPECT_TRUE(near(p.at(list->vbar.track.x + 7, list->vbar.thumb.y + 2), Rgba{160, 160, 160}));
-  EXPECT_TRUE(near(p.at(list->vbar.track.x + 7, list->y + list->h - 2), Rgba{230, 230, 230}));
+  EXPECT_TRUE(near(p.at(list->scroll.vbar.track.x + 7, list->scroll.vbar.thumb.y + 2), Rgba{160, 160, 160}));
+  EXPECT_TRUE(near(p.at(list->scroll.vbar.track.x + 7, list->y + list->h - 2), Rgba{230, 230, 230}));
 
   // Some text pixels: dark in row 0, light in the selected row 1.
   int dark = 0, light = 0;
@@ -408,7 +408,7 @@ TEST_F(ListTest, DrawsTheSelectedRowTheBarsAndText) {
   q.savePng("gui_list_render_end.png");
   EXPECT_TRUE(near(q.at(list->x + 1, list->y + list->h - 2), Rgba{0, 120, 215})) << q.at(list->x + 1, list->y + list->h - 2);
   EXPECT_TRUE(near(q.at(list->x + 1, list->y + list->h - ih - 2), Rgba{255, 255, 255}));
-  EXPECT_TRUE(near(q.at(list->vbar.track.x + 7, list->y + list->h - 2), Rgba{160, 160, 160}))
+  EXPECT_TRUE(near(q.at(list->scroll.vbar.track.x + 7, list->y + list->h - 2), Rgba{160, 160, 160}))
       << "thumb at the track's end";
 }
 
@@ -416,7 +416,7 @@ TEST_F(ListTest, BothBarsLeaveAGreyCorner) {
   fill(kRows, "A rather long row so that the list also scrolls sideways, number ");
   PixelProbe p = frame();
   p.savePng("gui_list_render_both_bars.png");
-  ASSERT_TRUE(list->vbar.visible && list->hbar.visible);
+  ASSERT_TRUE(list->scroll.vbar.visible && list->scroll.hbar.visible);
   EXPECT_TRUE(near(p.at(list->x + list->w - 3, list->y + list->h - 3), Rgba{230, 230, 230}));
   EXPECT_TRUE(near(p.at(list->x + 3, list->y + list->h - 3), Rgba{160, 160, 160})) << "horizontal thumb at the left";
 }
@@ -426,10 +426,10 @@ TEST_F(ListTest, TheWidestRowCanBeScrolledFullyIntoView) {
   list->updateScrollbarsLayout();
   int tw = 0, th = 0;
   ASSERT_EQ(TTF_SizeUTF8(GuiDefaultFont, kWideText, &tw, &th), 0);
-  list->scrollX = 100000;
+  list->scroll.setOffsetX(100000);
   list->updateScrollbarsLayout();
   // The text starts 4 pixels in; at the maximum its end lies inside the view.
-  EXPECT_LE(list->x - list->scrollX + GuiListCtrl::kTextPadding + tw, list->x + list->viewWidth());
+  EXPECT_LE(list->x - list->scroll.offsetX() + GuiListCtrl::kTextPadding + tw, list->x + list->viewWidth());
 }
 
 }  // namespace

@@ -726,11 +726,17 @@ TEST_F(MenuFixture, OpenMenuWithHighlightedItemIsDrawnAsDesigned) {
   EXPECT_TRUE(near(p.at(file->x + file->w - 15, middle - 4), Rgba{0, 0, 0}));
   EXPECT_TRUE(near(p.at(file->x + file->w - 6, middle), Rgba{230, 230, 230})) << "right of the arrow";
 
-  // Text textures go to the retire bins, not straight to SDL.
-  auto& bins = _retireMap()[app->renderer];
-  size_t retired = 0;
-  for (const auto& bin : bins.bins) retired += bin.size();
-  EXPECT_GE(retired, 3u + file->items.size()) << "every label texture is retired";
+  // The labels are drawn once and kept: drawing again draws no text anew
+  // and retires no texture.
+  const auto retiredNow = [&] {
+    size_t n = 0;
+    for (const auto& bin : _retireMap()[app->renderer].bins) n += bin.size();
+    return n;
+  };
+  EXPECT_GE(GuiTextTexture::liveCount(), 3u + file->items.size()) << "every label is kept";
+  const size_t retired = retiredNow();
+  root->render(app->renderer);
+  EXPECT_EQ(retiredNow(), retired);
 }
 
 TEST_F(MenuFixture, HighlightFollowsThePointerInTheDrawing) {

@@ -234,18 +234,18 @@ TEST_F(TextCtrlTest, PageDownMovesByAPageOfLinesAndScrolls) {
   keyDown(SDLK_HOME);
   keyDown(SDLK_END, KMOD_LCTRL);  // scrolls to the top
   ASSERT_EQ(ctrl->getCursor(), 0);
-  ASSERT_EQ(ctrl->scrollY, 0);
+  ASSERT_EQ(ctrl->scroll.offsetY(), 0);
   const int page = std::max((ctrl->h - 40) / ctrl->lineHeight, 1);
   keyDown(SDLK_PAGEDOWN);
   EXPECT_EQ(ctrl->getCursor(), 3 * page);
-  EXPECT_EQ(ctrl->scrollY, page * ctrl->lineHeight);
+  EXPECT_EQ(ctrl->scroll.offsetY(), page * ctrl->lineHeight);
   keyDown(SDLK_PAGEUP);
   EXPECT_EQ(ctrl->getCursor(), 0);
-  EXPECT_EQ(ctrl->scrollY, 0);
+  EXPECT_EQ(ctrl->scroll.offsetY(), 0);
   for (int i = 0; i < 20; ++i) keyDown(SDLK_PAGEDOWN);
   EXPECT_EQ(ctrl->getCursor(), ctrl->codepointCount()) << "no line that far: the end";
-  EXPECT_EQ(ctrl->scrollY % ctrl->lineHeight, 0);
-  EXPECT_EQ(ctrl->scrollY, ctrl->snappedMaxScrollY(ctrl->contentHeight(), ctrl->viewHeight()));
+  EXPECT_EQ(ctrl->scroll.offsetY() % ctrl->lineHeight, 0);
+  EXPECT_EQ(ctrl->scroll.offsetY(), ctrl->snappedMaxScrollY(ctrl->contentHeight(), ctrl->viewHeight()));
 }
 
 // ---------------------------------------------------------------------------
@@ -350,15 +350,15 @@ TEST_F(TextCtrlTest, DragBelowAMultiLineViewScrollsAndExtendsTheSelection) {
   std::string content;
   for (int i = 0; i < 20; ++i) content += "Zeile " + std::to_string(i) + "\n";
   ctrl->setText(content);
-  ASSERT_TRUE(ctrl->vbar.visible);
+  ASSERT_TRUE(ctrl->scroll.vbar.visible);
   clickAt(ctrl, 0);
-  ctrl->scrollY = 0;
+  ctrl->scroll.setOffsetY(0);
   int px, py;
   pointOf(ctrl, 0, px, py);
   send(stamped(press(id, px, py), now += 1000));
   for (int i = 0; i < 5; ++i) send(drag(id, px + 20, ctrl->y + ctrl->viewHeight() + 30));
-  EXPECT_GT(ctrl->scrollY, 0);
-  EXPECT_EQ(ctrl->scrollY % ctrl->lineHeight, 0);
+  EXPECT_GT(ctrl->scroll.offsetY(), 0);
+  EXPECT_EQ(ctrl->scroll.offsetY() % ctrl->lineHeight, 0);
   int s = 0, e = 0;
   ctrl->getSelection(s, e);
   EXPECT_EQ(s, 0);
@@ -375,35 +375,35 @@ TEST_F(TextCtrlTest, WheelAndThumbScrollByWholeLines) {
   std::string content;
   for (int i = 0; i < 30; ++i) content += "Straßenbahnhaltestelle Nummer " + std::to_string(i) + "\n";
   ctrl->setText(content);
-  ASSERT_TRUE(ctrl->vbar.visible);
-  ASSERT_TRUE(ctrl->hbar.visible) << "lines wider than the view";
-  ctrl->scrollY = 0;
+  ASSERT_TRUE(ctrl->scroll.vbar.visible);
+  ASSERT_TRUE(ctrl->scroll.hbar.visible) << "lines wider than the view";
+  ctrl->scroll.setOffsetY(0);
   ctrl->updateScrollbarsLayout();
   send(wheel(id, 50, 50, -2));
-  EXPECT_EQ(ctrl->scrollY, 2 * ctrl->lineHeight);
+  EXPECT_EQ(ctrl->scroll.offsetY(), 2 * ctrl->lineHeight);
   send(wheel(id, 50, 50, 5));
-  EXPECT_EQ(ctrl->scrollY, 0);
+  EXPECT_EQ(ctrl->scroll.offsetY(), 0);
   // A natural-scrolling device: SDL's sign already says where to go.
   send(wheelXY(id, 50, 50, 0, -3, true));
-  EXPECT_EQ(ctrl->scrollY, 3 * ctrl->lineHeight);
+  EXPECT_EQ(ctrl->scroll.offsetY(), 3 * ctrl->lineHeight);
   send(wheelXY(id, 50, 50, 0, 2, true));
-  EXPECT_EQ(ctrl->scrollY, ctrl->lineHeight);
+  EXPECT_EQ(ctrl->scroll.offsetY(), ctrl->lineHeight);
   send(wheel(id, 50, 50, 5));
   // Drag the vertical thumb to the bottom of the track.
-  const SDL_Rect thumb = ctrl->vbar.thumb;
+  const SDL_Rect thumb = ctrl->scroll.vbar.thumb;
   send(stamped(press(id, thumb.x + 2, thumb.y + 2), now += 1000));
   EXPECT_TRUE(ctrl->barDragging);
   send(drag(id, thumb.x + 2, thumb.y + 400));
   const int maxY = ctrl->snappedMaxScrollY(ctrl->contentHeight(), ctrl->viewHeight());
-  EXPECT_EQ(ctrl->scrollY, maxY);
+  EXPECT_EQ(ctrl->scroll.offsetY(), maxY);
   send(stamped(release(id, thumb.x + 2, thumb.y + 400), now + 10));
-  EXPECT_FALSE(ctrl->vbar.dragging);
+  EXPECT_FALSE(ctrl->scroll.vbar.dragging);
   EXPECT_FALSE(ctrl->hasSelection()) << "a press on a bar is no text click";
   // A page click on the horizontal track right of its thumb.
-  const SDL_Rect htrack = ctrl->hbar.track;
+  const SDL_Rect htrack = ctrl->scroll.hbar.track;
   send(stamped(press(id, htrack.x + htrack.w - 2, htrack.y + 2), now += 1000));
   send(stamped(release(id, htrack.x + htrack.w - 2, htrack.y + 2), now + 10));
-  EXPECT_GT(ctrl->scrollX, 0);
+  EXPECT_GT(ctrl->scroll.offsetX(), 0);
 }
 
 TEST_F(TextCtrlTest, SingleLineKeepsTheCaretInViewWhileTyping) {
@@ -412,12 +412,12 @@ TEST_F(TextCtrlTest, SingleLineKeepsTheCaretInViewWhileTyping) {
   for (int i = 0; i < 40; ++i) type("ä");
   int cx = 0, base = 0;
   ctrl->caretPosition(cx, base);
-  EXPECT_GT(ctrl->scrollX, 0);
-  EXPECT_LE(cx - ctrl->scrollX, ctrl->x + ctrl->w - 1);
-  EXPECT_GE(cx - ctrl->scrollX, ctrl->x);
-  EXPECT_EQ(ctrl->scrollY, 0);
+  EXPECT_GT(ctrl->scroll.offsetX(), 0);
+  EXPECT_LE(cx - ctrl->scroll.offsetX(), ctrl->x + ctrl->w - 1);
+  EXPECT_GE(cx - ctrl->scroll.offsetX(), ctrl->x);
+  EXPECT_EQ(ctrl->scroll.offsetY(), 0);
   keyDown(SDLK_HOME);
-  EXPECT_EQ(ctrl->scrollX, 0);
+  EXPECT_EQ(ctrl->scroll.offsetX(), 0);
 }
 
 // A multi-line field scrolls far enough that the caret at the end of an
@@ -428,29 +428,29 @@ TEST_F(TextCtrlTest, MultiLineKeepsTheCaretInViewAtTheEndOfALongLine) {
   const auto caretInside = [ctrl] {
     int cx = 0, base = 0;
     ctrl->caretPosition(cx, base);
-    const int left = cx - ctrl->scrollX;
+    const int left = cx - ctrl->scroll.offsetX();
     return left >= ctrl->x && left + GuiTextCtrl::kCaretWidth <= ctrl->x + ctrl->viewWidth();
   };
   for (int i = 0; i < 40; ++i) type("ä");
-  ASSERT_TRUE(ctrl->hbar.visible);
-  EXPECT_GT(ctrl->scrollX, 0);
+  ASSERT_TRUE(ctrl->scroll.hbar.visible);
+  EXPECT_GT(ctrl->scroll.offsetX(), 0);
   EXPECT_TRUE(caretInside()) << "typing at the end";
   keyDown(SDLK_HOME);
-  EXPECT_EQ(ctrl->scrollX, 0);
+  EXPECT_EQ(ctrl->scroll.offsetX(), 0);
   keyDown(SDLK_END);
   EXPECT_TRUE(caretInside()) << "End";
   // The scroll bar reaches as far.
-  ctrl->scrollX = 1 << 20;
+  ctrl->scroll.setOffsetX(1 << 20);
   ctrl->updateScrollbarsLayout();
   EXPECT_TRUE(caretInside()) << "scrolled to the far right";
 
   // A short line fits with its caret: no sideways bar, no sideways scroll.
   GuiTextCtrl* small = make(GuiTextCtrl::kMultiLine, 10, 150, 200, 60);
   small->setText("Weg");
-  EXPECT_FALSE(small->hbar.visible);
-  small->scrollX = 50;
+  EXPECT_FALSE(small->scroll.hbar.visible);
+  small->scroll.setOffsetX(50);
   small->updateScrollbarsLayout();
-  EXPECT_EQ(small->scrollX, 0);
+  EXPECT_EQ(small->scroll.offsetX(), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -472,8 +472,8 @@ TEST_F(TextCtrlTest, WordWrapBreaksAtSpacesWithinTheLimit) {
     }
   }
   EXPECT_GT(lines, 2);
-  EXPECT_FALSE(ctrl->hbar.visible);
-  EXPECT_EQ(ctrl->scrollX, 0);
+  EXPECT_FALSE(ctrl->scroll.hbar.visible);
+  EXPECT_EQ(ctrl->scroll.offsetX(), 0);
 }
 
 TEST_F(TextCtrlTest, PasswordMasksEveryCodePointAndCopiesNothing) {

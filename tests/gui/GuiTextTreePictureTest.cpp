@@ -68,9 +68,9 @@ TEST(TextTreePicture, BothWidgetsDrawTheirPartsInOneWindow) {
   EXPECT_EQ(memo->getSelectedText(), "Grüße");
   const CharMetrics& g = memo->chars[1];
   EXPECT_TRUE(near(probe.at(g.x, g.y - memo->ascender - 2), Rgba{0, 0, 255}));
-  EXPECT_TRUE(memo->vbar.visible);
-  EXPECT_FALSE(memo->hbar.visible);
-  EXPECT_TRUE(near(probe.at(memo->vbar.thumb.x + 5, memo->vbar.thumb.y + 5), Rgba{160, 160, 160}));
+  EXPECT_TRUE(memo->scroll.vbar.visible);
+  EXPECT_FALSE(memo->scroll.hbar.visible);
+  EXPECT_TRUE(near(probe.at(memo->scroll.vbar.thumb.x + 5, memo->scroll.vbar.thumb.y + 5), Rgba{160, 160, 160}));
   // Field: unfocused, white behind its text, glyphs dark somewhere.
   int dark = 0;
   for (int xx = field->x; xx < field->x + field->w; ++xx) dark += probe.at(xx, field->y + 12).r < 90;
@@ -79,7 +79,7 @@ TEST(TextTreePicture, BothWidgetsDrawTheirPartsInOneWindow) {
   EXPECT_TRUE(near(probe.at(tree->x + 150, tree->y + 3), Rgba{225, 225, 225}));
   const int ih = tree->itemHeight;
   EXPECT_TRUE(near(probe.at(tree->x + 280, tree->y + ih + 2 * ih + ih / 2), Rgba{0, 120, 215}));
-  EXPECT_TRUE(tree->vbar.visible);
+  EXPECT_TRUE(tree->scroll.vbar.visible);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // GuiTreeListCtrl driven through routed SDL events: expansion and selection
-// with their commands, paths, scrolling, clearing and drawing.
+// with their commands, paths, scrolling, keyboard navigation, clearing and
+// drawing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,10 +51,10 @@ class TreeListTest : public ::testing::Test {
   }
   void send(const SDL_Event& e) { route(*root, e); }
   int rowY(int row) const {
-    return tree->y + tree->headerHeight() + row * tree->itemHeight + tree->itemHeight / 2 - tree->scrollY;
+    return tree->y + tree->headerHeight() + row * tree->itemHeight + tree->itemHeight / 2 - tree->scroll.offsetY();
   }
   int twistyX(int itemIndex) const {
-    return tree->x + tree->items[size_t(itemIndex)].depth * GuiTreeListCtrl::kIndent - tree->scrollX + 4 + 3;
+    return tree->x + tree->items[size_t(itemIndex)].depth * GuiTreeListCtrl::kIndent - tree->scroll.offsetX() + 4 + 3;
   }
   // The commands the window raised, in order: (cmd, param).
   std::vector<std::pair<int, long>> commands() const {
@@ -199,30 +201,30 @@ TEST_F(TreeListTest, WithoutColumnsThereIsNoHeaderAndNoTwisty) {
 TEST_F(TreeListTest, ScrollsByWheelThumbAndSelectionAndClearResets) {
   make(true, 120);
   for (int i = 0; i < 40; ++i) tree->addItem(-1, i, {"Punkt " + std::to_string(i), "Ärger"});
-  ASSERT_TRUE(tree->vbar.visible);
+  ASSERT_TRUE(tree->scroll.vbar.visible);
   const int ih = tree->itemHeight;
   const int maxY = tree->contentHeight() - tree->viewHeight();
   send(wheel(id, 100, 100, -3));
-  EXPECT_EQ(tree->scrollY, 3 * ih);
+  EXPECT_EQ(tree->scroll.offsetY(), 3 * ih);
   send(wheel(id, 100, 100, 10));
-  EXPECT_EQ(tree->scrollY, 0);
+  EXPECT_EQ(tree->scroll.offsetY(), 0);
   // A natural-scrolling device: SDL's sign already says where to go.
   send(wheelXY(id, 100, 100, 0, -2, true));
-  EXPECT_EQ(tree->scrollY, 2 * ih);
+  EXPECT_EQ(tree->scroll.offsetY(), 2 * ih);
   send(wheelXY(id, 100, 100, 0, 1, true));
-  EXPECT_EQ(tree->scrollY, ih);
+  EXPECT_EQ(tree->scroll.offsetY(), ih);
   send(wheel(id, 100, 100, 10));
-  const SDL_Rect thumb = tree->vbar.thumb;
+  const SDL_Rect thumb = tree->scroll.vbar.thumb;
   send(press(id, thumb.x + 2, thumb.y + 2));
   send(drag(id, thumb.x + 2, thumb.y + 500));
-  EXPECT_EQ(tree->scrollY, maxY);
+  EXPECT_EQ(tree->scroll.offsetY(), maxY);
   send(release(id, thumb.x + 2, thumb.y + 500));
   send(drag(id, thumb.x + 2, thumb.y));
-  EXPECT_EQ(tree->scrollY, maxY) << "the drag ended";
+  EXPECT_EQ(tree->scroll.offsetY(), maxY) << "the drag ended";
   tree->setSelectedIndex(0, false);
-  EXPECT_EQ(tree->scrollY, 0);
+  EXPECT_EQ(tree->scroll.offsetY(), 0);
   tree->setSelectedIndex(39, false);
-  EXPECT_EQ(tree->scrollY, 40 * ih - tree->viewHeight()) << "the last row's bottom meets the view's";
+  EXPECT_EQ(tree->scroll.offsetY(), 40 * ih - tree->viewHeight()) << "the last row's bottom meets the view's";
   // A click on the scrolled rows picks the right item.
   click(tree->x + 60, tree->y + tree->headerHeight() + tree->viewHeight() - 2);
   EXPECT_EQ(tree->getSelectedIndex(), 39);
@@ -230,8 +232,8 @@ TEST_F(TreeListTest, ScrollsByWheelThumbAndSelectionAndClearResets) {
   EXPECT_EQ(tree->count(), 0);
   EXPECT_TRUE(tree->visibleRows().empty());
   EXPECT_EQ(tree->getSelectedIndex(), -1);
-  EXPECT_EQ(tree->scrollY, 0);
-  EXPECT_FALSE(tree->vbar.visible);
+  EXPECT_EQ(tree->scroll.offsetY(), 0);
+  EXPECT_FALSE(tree->scroll.vbar.visible);
   EXPECT_EQ(tree->columns.size(), 2u) << "columns stay";
   EXPECT_EQ(tree->hitTestRow(tree->x + 60, rowY(0)), -1);
 }
@@ -242,17 +244,116 @@ TEST_F(TreeListTest, WideColumnsScrollSideways) {
   tree->setColumnWidth(7, 1);
   EXPECT_EQ(tree->totalColumnsWidth(), 580);
   fill();
-  ASSERT_TRUE(tree->hbar.visible);
+  ASSERT_TRUE(tree->scroll.hbar.visible);
   EXPECT_EQ(tree->getColumn(1)->width, 400);
   EXPECT_EQ(tree->getColumn(2), nullptr);
-  const SDL_Rect track = tree->hbar.track;
+  const SDL_Rect track = tree->scroll.hbar.track;
   click(track.x + track.w - 2, track.y + 2);
-  EXPECT_GT(tree->scrollX, 0);
-  EXPECT_LE(tree->scrollX, 580 - tree->viewWidth());
+  EXPECT_GT(tree->scroll.offsetX(), 0);
+  EXPECT_LE(tree->scroll.offsetX(), 580 - tree->viewWidth());
   // The twisty moved left with the content: where it was, a click selects.
   click(tree->x + 7, rowY(0));
   EXPECT_TRUE(tree->isExpanded(0));
   EXPECT_EQ(commands(), (Commands{{kSel, 100}}));
+}
+
+// Keyboard navigation on the tree of fill(): rows Strecke(0) { Höhe(1),
+// Geschwindigkeit(2) }, Punkte(3) { A/B(4) { x\y(5) } }.
+struct TreeKeyCase {
+  const char* name;
+  int selected;             // before the key; -1 for none
+  std::vector<int> folded;  // items folded before the key (silently)
+  SDL_Keycode key;
+  int expectSelected;
+  std::vector<int> expectFolded;
+  Commands expect;
+};
+
+void PrintTo(const TreeKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class TreeKeys : public TreeListTest, public ::testing::WithParamInterface<TreeKeyCase> {};
+
+TEST_P(TreeKeys, MoveTheSelectionAndFold) {
+  const TreeKeyCase& c = GetParam();
+  make();
+  fill();
+  for (int index : c.folded) tree->setExpanded(index, false, false);
+  tree->setSelectedIndex(c.selected, false);
+  root->setFocus(tree);
+  ASSERT_TRUE(tree->usesKey(key(id, c.key).key.keysym)) << "the application leaves the key to the tree";
+  send(key(id, c.key));
+  EXPECT_EQ(tree->getSelectedIndex(), c.expectSelected);
+  std::vector<int> folded;
+  for (int index = 0; index < tree->count(); ++index) {
+    if (!tree->items[size_t(index)].children.empty() && !tree->isExpanded(index)) folded.push_back(index);
+  }
+  EXPECT_EQ(folded, c.expectFolded);
+  EXPECT_EQ(commands(), c.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TreeKeys,
+    ::testing::Values(
+        TreeKeyCase{"down without a selection takes the first row", -1, {}, SDLK_DOWN, 0, {}, {{kSel, 100}}},
+        TreeKeyCase{"up without a selection takes the last row", -1, {}, SDLK_UP, 5, {}, {{kSel, 202}}},
+        TreeKeyCase{"down goes to the next row across levels", 2, {}, SDLK_DOWN, 3, {}, {{kSel, 200}}},
+        TreeKeyCase{"up goes to the row above", 3, {}, SDLK_UP, 2, {}, {{kSel, 102}}},
+        TreeKeyCase{"up on the first row stays, silently", 0, {}, SDLK_UP, 0, {}, {}},
+        TreeKeyCase{"down on the last row stays, silently", 5, {}, SDLK_DOWN, 5, {}, {}},
+        TreeKeyCase{"down skips the rows of a folded item", 0, {0}, SDLK_DOWN, 3, {0}, {{kSel, 200}}},
+        TreeKeyCase{"home goes to the first row", 4, {}, SDLK_HOME, 0, {}, {{kSel, 100}}},
+        TreeKeyCase{"end goes to the last shown row", 0, {4}, SDLK_END, 4, {4}, {{kSel, 201}}},
+        TreeKeyCase{"left folds an unfolded item", 0, {}, SDLK_LEFT, 0, {0}, {{kExp, 100}}},
+        TreeKeyCase{"left on a child goes to its parent", 5, {}, SDLK_LEFT, 4, {}, {{kSel, 201}}},
+        TreeKeyCase{"left on a folded root stays", 3, {3}, SDLK_LEFT, 3, {3}, {}},
+        TreeKeyCase{"right unfolds a folded item", 3, {3}, SDLK_RIGHT, 3, {}, {{kExp, 200}}},
+        TreeKeyCase{"right on an unfolded item goes to its first child", 3, {}, SDLK_RIGHT, 4, {},
+                    {{kSel, 201}}},
+        TreeKeyCase{"right on a leaf stays", 1, {}, SDLK_RIGHT, 1, {}, {}},
+        TreeKeyCase{"a selection hidden by folding moves on from the folded row", 1, {0}, SDLK_DOWN, 3, {0},
+                    {{kSel, 200}}},
+        TreeKeyCase{"left on a hidden selection selects the folded row", 5, {3}, SDLK_LEFT, 3, {3},
+                    {{kSel, 200}}}));
+
+TEST_F(TreeListTest, PageKeysMoveByTheRowsInViewAndScrollAlong) {
+  make(true, 120);
+  for (int i = 0; i < 40; ++i) tree->addItem(-1, i, {"Punkt " + std::to_string(i)});
+  root->setFocus(tree);
+  const int page = tree->viewHeight() / tree->itemHeight;
+  ASSERT_GT(page, 1);
+  const auto inView = [&](int row) {
+    const int top = row * tree->itemHeight - tree->scroll.offsetY();
+    return top >= 0 && top + tree->itemHeight <= tree->viewHeight();
+  };
+  send(key(id, SDLK_PAGEDOWN));
+  EXPECT_EQ(tree->getSelectedIndex(), page - 1) << "without a selection: the last row of the first page";
+  send(key(id, SDLK_PAGEDOWN));
+  EXPECT_EQ(tree->getSelectedIndex(), 2 * page - 1);
+  EXPECT_TRUE(inView(2 * page - 1));
+  EXPECT_GT(tree->scroll.offsetY(), 0);
+  send(key(id, SDLK_END));
+  EXPECT_EQ(tree->getSelectedIndex(), 39);
+  EXPECT_EQ(tree->scroll.offsetY(), tree->contentHeight() - tree->viewHeight());
+  send(key(id, SDLK_PAGEDOWN));
+  EXPECT_EQ(tree->getSelectedIndex(), 39) << "stays at the end";
+  send(key(id, SDLK_PAGEUP));
+  EXPECT_EQ(tree->getSelectedIndex(), 39 - page);
+  EXPECT_TRUE(inView(39 - page));
+  send(key(id, SDLK_HOME));
+  EXPECT_EQ(tree->scroll.offsetY(), 0);
+  send(key(id, SDLK_PAGEUP));
+  EXPECT_EQ(tree->getSelectedIndex(), 0);
+  EXPECT_EQ(engine.countCommands(kSel), 5) << "one command per move, none at the ends";
+}
+
+TEST_F(TreeListTest, KeysOfAnEmptyTreeAreLeftToTheApplication) {
+  make();
+  root->setFocus(tree);
+  EXPECT_FALSE(tree->usesKey(key(id, SDLK_DOWN).key.keysym));
+  fill();
+  EXPECT_TRUE(tree->usesKey(key(id, SDLK_DOWN).key.keysym));
+  EXPECT_FALSE(tree->usesKey(key(id, SDLK_a).key.keysym));
+  EXPECT_FALSE(tree->usesKey(key(id, SDLK_RETURN).key.keysym));
 }
 
 TEST_F(TreeListTest, ClassAndValueProtocol) {

@@ -79,8 +79,8 @@ inline void checkControl(GuiTextCtrl& c, Fail fail) {
   int s = 0, e = 0;
   c.getSelection(s, e);
   if (s < -1 || s > count || e < -1 || e > count) fail("selection outside the text");
-  if (c.scrollX < 0 || c.scrollY < 0) fail("negative scroll offset");
-  if (c.lineHeight > 0 && c.scrollY % c.lineHeight != 0) fail("scrollY between lines");
+  if (c.scroll.offsetX() < 0 || c.scroll.offsetY() < 0) fail("negative scroll offset");
+  if (c.lineHeight > 0 && c.scroll.offsetY() % c.lineHeight != 0) fail("scrollY between lines");
   const std::string selected = c.getSelectedText();
   if (c.selStartByte >= 0 && (c.selStartByte > c.selEndByte || size_t(c.selEndByte) > t.size())) {
     fail("selection bytes outside the text");
