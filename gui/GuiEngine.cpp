@@ -28,7 +28,6 @@ namespace {
 const char kFontFile[] = "data/fonts/Vera.ttf";
 constexpr int kDefaultFontSize = 14;
 constexpr int kMaxWindowSide = 8192;
-bool gWindowsDpiAware = false;
 }  // namespace
 
 void GuiSetDefaultFontMemory(const unsigned char* data, size_t size) {
@@ -44,21 +43,6 @@ TTF_Font* GuiOpenFontAtSize(int px) {
   }
   return TTF_OpenFont(kFontFile, px);
 }
-
-void GuiSetWindowsDpiAware(bool aware) { gWindowsDpiAware = aware; }
-bool GuiWindowsDpiAware() { return gWindowsDpiAware; }
-
-void GuiApplyWindowsDpiHint() {
-#ifdef _WIN32
-  if (gWindowsDpiAware) {
-    SDL_SetHint("SDL_WINDOWS_DPI_AWARENESS", "permonitorv2");
-  } else {
-    SDL_ResetHint("SDL_WINDOWS_DPI_AWARENESS");
-  }
-#endif
-}
-
-bool isRunningUnderWine() { return std::getenv("WINEUSERNAME") != nullptr; }
 
 void GuiCenterOver(const SDL_Rect& parent, const SDL_Rect& bounds, int w, int h, int& x, int& y) {
   x = parent.x + (parent.w - w) / 2;
@@ -79,7 +63,6 @@ AppWindow* GuiFindWindowById(Uint32 id) {
 }
 
 GuiEngine::GuiEngine() {
-  GuiApplyWindowsDpiHint();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
   // A click that activates a window also acts on what it hits.
   SDL_SetHint("SDL_MOUSE_FOCUS_CLICKTHROUGH", "1");

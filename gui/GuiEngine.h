@@ -46,10 +46,6 @@ void GuiSetDefaultFontMemory(const unsigned char* data, size_t size);
 // Opens the in-memory font, or data/fonts/Vera.ttf without one; null on
 // failure.
 TTF_Font* GuiOpenFontAtSize(int px);
-void GuiSetWindowsDpiAware(bool aware);
-bool GuiWindowsDpiAware();
-void GuiApplyWindowsDpiHint();
-bool isRunningUnderWine();
 // Centres a w x h rectangle over `parent`, kept inside `bounds` when those
 // have a positive size (a rectangle larger than the bounds aligns to their
 // left or top edge).

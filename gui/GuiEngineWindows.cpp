@@ -75,7 +75,7 @@ AppWindow* GuiEngine::createBareAppWindow(GuiEngine* engine, const std::string& 
     delete app;
     throw std::runtime_error(error);
   }
-  const Uint32 rendererFlags = isRunningUnderWine() ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  const Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
   app->renderer = SDL_CreateRenderer(app->window, -1, rendererFlags);
   if (!app->renderer && rendererFlags != SDL_RENDERER_SOFTWARE) {
     // No accelerated driver (no GPU, no GL): the software renderer still
