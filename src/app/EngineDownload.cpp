@@ -5,6 +5,7 @@
 // runs on the user-interface thread.
 #include <SDL.h>
 
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,8 +55,17 @@ bool TrelvanoEngine::downloadMap(const std::filesystem::path& destination) {
   }
   mapDownloadEventType();  // registered here, on the main thread
   mMapDownloadName = std::filesystem::path(mPath).filename().string();
-  mMapDownload = std::make_unique<MapDownloadJob>(reporter.settings(), plan.query, destination,
-                                                  &wakeMainLoop);
+  try {
+    mMapDownload = std::make_unique<MapDownloadJob>(reporter.settings(), plan.query, destination,
+                                                    &wakeMainLoop);
+  } catch (const std::exception& error) {
+    // No thread for it (a thread limit): the track stays loaded, without
+    // a map.
+    const std::string reason = _("The map download could not start: ") + std::string(error.what());
+    SDL_Log("%s", reason.c_str());
+    reporter.reportMapDownloadError(reason);
+    return false;
+  }
   mMapDownloadShownBytes = 0;
   setStatus(mapDownloadProgressText(mMapDownloadName, 0, -1));
   return true;
@@ -64,8 +74,8 @@ bool TrelvanoEngine::downloadMap(const std::filesystem::path& destination) {
 bool TrelvanoEngine::mapDownloadRunning() const { return mMapDownload != nullptr; }
 
 void TrelvanoEngine::stopMapDownload() {
-  // The job's end waits for the worker, which stops at once and removes
-  // its partial file.
+  // The job's end returns at once: the worker stops and removes its
+  // partial file (a worker held up inside libcurl does so on its own).
   mMapDownload.reset();
 }
 

@@ -193,7 +193,16 @@ void TrelvanoEngine::advanceMapCache() {
 }
 
 void TrelvanoEngine::startMapWorkers(int threads) {
-  mMapCacheTiles.setWorkers(threads);
+  try {
+    mMapCacheTiles.setWorkers(threads);
+  } catch (const std::exception& error) {
+    // A thread limit (or no memory for the threads): the window's thread
+    // draws the map alone, as it does without workers.
+    SDL_Log("The map drawing threads could not start (%s); the map is drawn without them",
+            error.what());
+    mMapCacheTiles.setWorkers(0);
+    return;
+  }
   if (threads <= 0) return;
   if (mMapWakeEvent == 0) {
     const Uint32 type = SDL_RegisterEvents(1);

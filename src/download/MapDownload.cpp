@@ -185,9 +185,9 @@ std::optional<std::string> overpassRequestBody(CURL* handle, const std::string& 
   return "data=" + std::string(escaped.get());
 }
 
-std::filesystem::path mapDownloadPartPath(const std::filesystem::path& destination) {
+std::filesystem::path mapDownloadPartPattern(const std::filesystem::path& destination) {
   std::filesystem::path part = destination;
-  part += ".part";
+  part += ".XXXXXX.part";
   return part;
 }
 
@@ -202,6 +202,16 @@ MapDownload::MapDownload(StatusSink setStatus, MapDownloadSettings settings,
 
 size_t MapDownload::writeDownloadedMap(char* data, size_t size, size_t count, void* context) {
   auto* output = static_cast<DownloadedMapOutput*>(context);
+  try {
+    return takeDownloadedMap(output, data, size, count);
+  } catch (...) {
+    output->error = std::current_exception();
+    return 0;
+  }
+}
+
+size_t MapDownload::takeDownloadedMap(DownloadedMapOutput* output, char* data, size_t size,
+                                      size_t count) {
   if (output->control != nullptr && output->control->cancelled()) return 0;
   if (count != 0 && size > std::numeric_limits<size_t>::max() / count) return 0;
   const size_t bytes = size * count;

@@ -3,8 +3,9 @@
 //
 // A track whose padded box is small enough gets the map of that box; a
 // longer one gets the map of a corridor along it (MapCorridor). The answer
-// is written to "<destination>.part" and renamed onto the destination only
-// when it is a complete map (MapTransfer); every failure removes the .part
+// is written to a temporary file of its own beside the destination
+// ("<destination>.XXXXXX.part") and renamed onto the destination only when
+// it is a complete map (MapTransfer); every failure removes the temporary
 // file again and leaves an existing destination as it was.
 //
 // The engine runs the transfer on a worker thread (MapDownloadJob) and uses
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -103,9 +105,10 @@ MapDownloadPlan planMapDownload(const Track* track, long timeoutSeconds);
 // cannot encode it.
 std::optional<std::string> overpassRequestBody(CURL* handle, const std::string& query);
 
-// The temporary file of a download: the destination's whole file name with
-// ".part" appended.
-std::filesystem::path mapDownloadPartPath(const std::filesystem::path& destination);
+// The name pattern of a download's temporary files: the destination's whole
+// file name followed by ".XXXXXX.part", where each X is a letter or digit
+// of the file's own (see MapPartFile).
+std::filesystem::path mapDownloadPartPattern(const std::filesystem::path& destination);
 
 // ---------------------------------------------------------------------------
 // The download
@@ -126,6 +129,9 @@ struct DownloadedMapOutput {
   MapTransferControl* control = nullptr;
   bool streamFailed = false;
   int streamErrno = 0;
+  // Thrown while the answer was taken (out of memory): the transfer stops
+  // and its caller throws it on, outside libcurl.
+  std::exception_ptr error{};
 };
 
 struct MapTransferResult;
@@ -150,7 +156,8 @@ class MapDownload {
   // libcurl's write callback; `context` is a DownloadedMapOutput. Returns
   // the number of bytes taken, or 0 to stop the transfer when the stream
   // failed, the answer would grow beyond the limit, an error remark was
-  // read or the transfer was cancelled.
+  // read, the transfer was cancelled or something was thrown (kept in the
+  // output's `error`; nothing leaves the callback).
   static size_t writeDownloadedMap(char* data, size_t size, size_t count, void* context);
 
   // Says how a finished transfer ended: the status line, and for a failure
@@ -164,6 +171,9 @@ class MapDownload {
   const MapDownloadSettings& settings() const { return mSettings; }
 
  private:
+  static size_t takeDownloadedMap(DownloadedMapOutput* output, char* data, size_t size,
+                                  size_t count);
+
   StatusSink mSetStatus;
   MapDownloadSettings mSettings;
   NoticeSink mShowNotice;

@@ -2,7 +2,9 @@
 // and writes the file; the thread that made the job (the user interface)
 // reads the progress, asks whether it has finished and takes the result.
 // Destroying the job cancels a transfer that still runs and waits for the
-// worker, which removes its .part file: nothing is left behind.
+// worker, which removes its temporary file: nothing is left behind. That
+// wait is short whatever the transfer was doing, also while the server's
+// name was still being looked up (see runMapTransfer).
 #pragma once
 
 #include <atomic>
@@ -18,8 +20,10 @@
 class MapDownloadJob {
  public:
   // Starts the transfer of `query` into `destination`. `wake` is called on
-  // the worker when the progress moved and when the transfer ended; it must
-  // be safe to call from any thread (the engine pushes an SDL event).
+  // the worker when the progress moved and when the transfer ended, never
+  // after cancel(); it must be safe to call from any thread (the engine
+  // pushes an SDL event). Throws std::system_error when the thread cannot
+  // be started (a thread limit).
   MapDownloadJob(MapDownloadSettings settings, std::string query,
                  std::filesystem::path destination, std::function<void()> wake = nullptr);
   ~MapDownloadJob();
@@ -41,6 +45,9 @@ class MapDownloadJob {
   const std::filesystem::path& destination() const { return mDestination; }
 
  private:
+  void work();
+  static MapTransferResult failedTransfer(const char* what) noexcept;
+
   MapTransferControl mControl;
   MapDownloadSettings mSettings;
   std::string mQuery;

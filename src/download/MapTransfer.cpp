@@ -1,6 +1,10 @@
 #include "MapTransfer.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -8,10 +12,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <ctime>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <streambuf>
 #include <system_error>
+#include <vector>
 
 #include "AppText.h"
 
@@ -54,69 +61,71 @@ struct CurlHandleDeleter {
 };
 using CurlHandle = std::unique_ptr<CURL, CurlHandleDeleter>;
 
-// Removes the temporary file of a download unless it was moved into place;
-// whatever way the download ends (including an exception), no .part file
-// stays behind.
-class PartFile {
+struct CurlMultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
+
+// The easy handle inside the multi handle, taken out again whichever way
+// the transfer ends.
+class MultiMember {
  public:
-  explicit PartFile(std::filesystem::path path) : mPath(std::move(path)) {}
-  PartFile(const PartFile&) = delete;
-  PartFile& operator=(const PartFile&) = delete;
-  ~PartFile() { discard(); }
-
-  // Opens the file for writing, empty. A stale file of an interrupted run is
-  // removed first rather than opened, so that a link left in its place
-  // cannot redirect the answer to another file.
-  bool open() {
-    std::error_code ignored;
-    const auto status = std::filesystem::symlink_status(mPath, ignored);
-    if (std::filesystem::is_symlink(status) || std::filesystem::is_regular_file(status)) {
-      std::filesystem::remove(mPath, ignored);
-    }
-    stream.open(mPath, std::ios::binary | std::ios::out | std::ios::trunc);
-    mCreated = stream.is_open();
-    return mCreated;
+  MultiMember(CURLM* multi, CURL* handle) : mMulti(multi), mHandle(handle) {
+    mAdded = curl_multi_add_handle(multi, handle) == CURLM_OK;
   }
-
-  // Closes the stream; false when buffered data could not be written.
-  bool close() {
-    if (!stream.is_open()) return !stream.fail();
-    errno = 0;
-    stream.close();
-    mCloseErrno = errno;
-    return !stream.fail();
+  ~MultiMember() {
+    if (mAdded) curl_multi_remove_handle(mMulti, mHandle);
   }
-
-  int closeErrno() const { return mCloseErrno; }
-
-  void discard() {
-    if (stream.is_open()) stream.close();
-    if (mCreated) {
-      std::error_code ignored;
-      std::filesystem::remove(mPath, ignored);
-      mCreated = false;
-    }
-  }
-
-  // Hands the file over to `destination`; on failure the file is gone and
-  // `error` says why.
-  bool moveTo(const std::filesystem::path& destination, std::error_code& error) {
-    std::filesystem::rename(mPath, destination, error);
-    if (error) {
-      discard();
-      return false;
-    }
-    mCreated = false;
-    return true;
-  }
-
-  std::ofstream stream;
+  MultiMember(const MultiMember&) = delete;
+  MultiMember& operator=(const MultiMember&) = delete;
+  bool added() const { return mAdded; }
 
  private:
-  std::filesystem::path mPath;
-  bool mCreated = false;
-  int mCloseErrno = 0;
+  CURLM* mMulti;
+  CURL* mHandle;
+  bool mAdded = false;
 };
+
+// The multi handle known to the control (for a cancel's wake-up) while the
+// transfer runs.
+class ControlAttachment {
+ public:
+  ControlAttachment(MapTransferControl& control, CURLM* multi) : mControl(control) {
+    control.attach(multi);
+  }
+  ~ControlAttachment() { mControl.detach(); }
+  ControlAttachment(const ControlAttachment&) = delete;
+  ControlAttachment& operator=(const ControlAttachment&) = delete;
+
+ private:
+  MapTransferControl& mControl;
+};
+
+// Six letters and digits that differ between calls, threads and processes
+// (the exclusive creation settles any clash).
+std::string uniqueLetters() {
+  static std::atomic<std::uint64_t> counter{0};
+  std::uint64_t x = static_cast<std::uint64_t>(
+                        std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                    (static_cast<std::uint64_t>(getpid()) << 40) ^
+                    (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+  // splitmix64's finaliser spreads the bits.
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  static const char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string letters;
+  for (int i = 0; i < 6; ++i) {
+    letters += kLetters[x % (sizeof kLetters - 1)];
+    x /= sizeof kLetters - 1;
+  }
+  return letters;
+}
+
+bool isLetterOrDigit(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 
 // What the headers of the (last) answer said.
 struct AnswerHeaders {
@@ -124,11 +133,10 @@ struct AnswerHeaders {
   MapTransferControl* control = nullptr;
   std::string statusText;
   bool encoded = false;
+  std::exception_ptr error;  // thrown while reading them (out of memory)
 };
 
-size_t readHeader(char* data, size_t size, size_t count, void* context) {
-  auto* headers = static_cast<AnswerHeaders*>(context);
-  const size_t bytes = size * count;
+void readHeaderLine(AnswerHeaders* headers, char* data, size_t bytes) {
   std::string line(data, bytes);
   while (!line.empty() && isBlank(line.back())) line.pop_back();
   if (line.rfind("HTTP/", 0) == 0) {
@@ -152,7 +160,29 @@ size_t readHeader(char* data, size_t size, size_t count, void* context) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (name == "content-encoding") headers->encoded = true;
   }
-  return bytes;
+}
+
+size_t readHeader(char* data, size_t size, size_t count, void* context) {
+  auto* headers = static_cast<AnswerHeaders*>(context);
+  // Nothing may be thrown through libcurl: the error ends the transfer and
+  // is thrown on once libcurl is left.
+  try {
+    readHeaderLine(headers, data, size * count);
+  } catch (...) {
+    headers->error = std::current_exception();
+    return 0;
+  }
+  return size * count;
+}
+
+// What has arrived of the answer so far, headers included: the silence
+// time-out starts again whenever it grows.
+curl_off_t arrivedBytes(CURL* handle) {
+  curl_off_t body = 0;
+  curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &body);
+  long headers = 0;
+  curl_easy_getinfo(handle, CURLINFO_HEADER_SIZE, &headers);
+  return body + headers;
 }
 
 int transferProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -173,8 +203,17 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 
 void MapTransferControl::cancel() {
   mCancelled.store(true);
-  std::lock_guard<std::mutex> lock(mMultiLock);
-  if (mMulti != nullptr) curl_multi_wakeup(mMulti);
+  {
+    std::lock_guard<std::mutex> lock(mMultiLock);
+    if (mMulti != nullptr) curl_multi_wakeup(mMulti);
+  }
+  // A wake under way ends first; none follows (the watcher may be gone).
+  std::lock_guard<std::mutex> lock(mWakeLock);
+}
+
+void MapTransferControl::wakeUnlessCancelled() {
+  std::lock_guard<std::mutex> lock(mWakeLock);
+  if (!mCancelled.load() && mWake) mWake();
 }
 
 void MapTransferControl::attach(CURLM* multi) {
@@ -192,12 +231,17 @@ void MapTransferControl::addReceived(std::uint64_t bytes) {
   const std::uint32_t now = nowMs();
   if (now - mLastWake.load() >= kWakeIntervalMs) {
     mLastWake.store(now);
-    if (mWake) mWake();
+    wakeUnlessCancelled();
   }
 }
 
-void MapTransferControl::wakeNow() {
-  if (mWake) mWake();
+void MapTransferControl::wakeNow() noexcept {
+  // Called as the transfer ends, also from destructors: a wake that fails
+  // (out of memory) leaves the watcher to see finished() by itself.
+  try {
+    wakeUnlessCancelled();
+  } catch (...) {
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -281,6 +325,167 @@ bool MapAnswerScanner::endsWithOsmClose() const { return mLastContent == kOsmClo
 bool MapAnswerScanner::startsLikeAMap() const { return mHead.find("<osm") != std::string::npos; }
 
 // ---------------------------------------------------------------------------
+// The temporary file
+
+// The file's stream writes straight to its descriptor, keeping the first
+// error's errno.
+class MapPartFile::Buffer : public std::streambuf {
+ public:
+  explicit Buffer(int fd) : mFd(fd), mSpace(64 * 1024) {
+    setp(mSpace.data(), mSpace.data() + mSpace.size());
+  }
+  int error() const { return mErrno; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!writeOut()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return writeOut() ? 0 : -1; }
+
+ private:
+  bool writeOut() {
+    const char* from = pbase();
+    while (from < pptr()) {
+      const ssize_t written = ::write(mFd, from, static_cast<size_t>(pptr() - from));
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        if (mErrno == 0) mErrno = errno;
+        return false;
+      }
+      from += written;
+    }
+    setp(mSpace.data(), mSpace.data() + mSpace.size());
+    return true;
+  }
+
+  int mFd;
+  std::vector<char> mSpace;
+  int mErrno = 0;
+};
+
+MapPartFile::MapPartFile(std::filesystem::path destination)
+    : mDestination(std::move(destination)) {}
+
+MapPartFile::~MapPartFile() { discard(); }
+
+bool MapPartFile::open() {
+  const std::string pattern = mapDownloadPartPattern(mDestination).string();
+  const size_t lettersAt = pattern.size() - std::strlen("XXXXXX.part");
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = pattern;
+    name.replace(lettersAt, 6, uniqueLetters());
+    // Exclusive: an existing file, another download's or a link, is never
+    // opened.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    mFd = fd;
+    mPath = name;
+    mCreated = true;
+    // Held until the file is closed: removeLeftovers leaves it alone.
+    flock(fd, LOCK_EX | LOCK_NB);
+    mBuffer = std::make_unique<Buffer>(fd);
+    mStream = std::make_unique<std::ostream>(mBuffer.get());
+    return true;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+bool MapPartFile::close() {
+  if (mFd < 0) return mCloseErrno == 0;
+  mStream->flush();
+  bool closed = !mStream->fail();
+  if (!closed) mCloseErrno = mBuffer->error();
+  if (::close(mFd) != 0 && closed) {
+    closed = false;
+    mCloseErrno = errno;
+  }
+  mFd = -1;
+  return closed;
+}
+
+void MapPartFile::discard() {
+  if (mFd >= 0) {
+    ::close(mFd);
+    mFd = -1;
+  }
+  if (mCreated) {
+    ::unlink(mPath.c_str());
+    mCreated = false;
+  }
+}
+
+bool MapPartFile::moveTo(std::error_code& error) {
+  close();
+  std::filesystem::rename(mPath, mDestination, error);
+  if (error) {
+    discard();
+    return false;
+  }
+  mCreated = false;
+  return true;
+}
+
+bool MapPartFile::isPartFileName(const std::filesystem::path& destination,
+                                 const std::string& name) {
+  const std::string stem = destination.filename().string() + ".";
+  const std::string suffix = ".part";
+  if (name.size() != stem.size() + 6 + suffix.size() || name.compare(0, stem.size(), stem) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return false;
+  }
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()),
+                     name.end() - static_cast<std::ptrdiff_t>(suffix.size()), isLetterOrDigit);
+}
+
+void MapPartFile::removeLeftovers(const std::filesystem::path& destination,
+                                  long minimumAgeSeconds) {
+  const std::filesystem::path directory =
+      destination.has_parent_path() ? destination.parent_path() : std::filesystem::path(".");
+  const std::string earlierName = destination.filename().string() + ".part";
+  std::error_code error;
+  std::filesystem::directory_iterator entries(directory, error);
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const std::string name = entries->path().filename().string();
+    const bool earlier = name == earlierName;
+    if (!earlier && !isPartFileName(destination, name)) continue;
+    const std::string path = entries->path().string();
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) continue;
+    if (S_ISLNK(info.st_mode)) {
+      // Never one of ours: the link goes, not what it points to.
+      ::unlink(path.c_str());
+      continue;
+    }
+    if (!S_ISREG(info.st_mode)) continue;
+    // Earlier versions used that one name and did not lock it.
+    if (earlier) {
+      ::unlink(path.c_str());
+      continue;
+    }
+    // A file just created is not locked yet; one that changed lately may
+    // still be written.
+    if (std::time(nullptr) - info.st_mtime < minimumAgeSeconds) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat opened {};
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+        opened.st_ino == info.st_ino && opened.st_dev == info.st_dev) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The transfer
 
 MapTransferResult runMapTransfer(const MapDownloadSettings& settings, const std::string& query,
@@ -294,7 +499,8 @@ MapTransferResult runMapTransfer(const MapDownloadSettings& settings, const std:
     ~WakeAtEnd() { control.wakeNow(); }
   } wakeAtEnd{control};
 
-  PartFile part(mapDownloadPartPath(destination));
+  MapPartFile::removeLeftovers(destination);
+  MapPartFile part(destination);
   if (!part.open()) {
     result.outcome = MapTransferOutcome::CannotCreate;
     result.systemMessage = destination.string();
@@ -312,7 +518,7 @@ MapTransferResult runMapTransfer(const MapDownloadSettings& settings, const std:
   }
 
   MapAnswerScanner scanner;
-  DownloadedMapOutput output{part.stream, settings.maxAnswerBytes};
+  DownloadedMapOutput output{part.stream(), settings.maxAnswerBytes};
   output.scanner = &scanner;
   output.control = &control;
   CURL* handle = curl.get();
@@ -340,12 +546,13 @@ MapTransferResult runMapTransfer(const MapDownloadSettings& settings, const std:
 #endif
   curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+  // A cancel while the server's name is being looked up must not wait for
+  // the name server: libcurl leaves its resolver thread to end on its own
+  // instead of joining it.
+  curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
+#endif
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-  // The time-out is for a silent server: waiting for the answer to begin
-  // and any pause in it. A long map that keeps arriving is not cut off;
-  // the user sees it grow and may cancel it.
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, settings.timeoutSeconds);
   curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &readHeader);
   curl_easy_setopt(handle, CURLOPT_HEADERDATA, &headers);
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
@@ -354,31 +561,60 @@ MapTransferResult runMapTransfer(const MapDownloadSettings& settings, const std:
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &MapDownload::writeDownloadedMap);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &output);
 
-  CURLM* multi = curl_multi_init();
-  if (multi == nullptr) {
+  CurlMulti multiHandle(curl_multi_init());
+  if (!multiHandle) {
     result.outcome = MapTransferOutcome::InitFailed;
     return result;
   }
-  curl_multi_add_handle(multi, handle);
-  control.attach(multi);
+  CURLM* multi = multiHandle.get();
   CURLcode code = CURLE_OK;
   bool done = false;
-  int running = 1;
-  while (!control.cancelled()) {
-    if (curl_multi_perform(multi, &running) != CURLM_OK) break;
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-      if (message->msg == CURLMSG_DONE) {
-        code = message->data.result;
-        done = true;
-      }
+  {
+    MultiMember member(multi, handle);
+    if (!member.added()) {
+      result.outcome = MapTransferOutcome::InitFailed;
+      return result;
     }
-    if (done || running == 0) break;
-    curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    ControlAttachment attachment(control, multi);
+    // The time-out is for a silent server: waiting for the answer to begin
+    // and any pause in it. A long map that keeps arriving is not cut off;
+    // the user sees it grow and may cancel it.
+    using Clock = std::chrono::steady_clock;
+    const auto silenceLimit = std::chrono::seconds(std::max(1L, settings.timeoutSeconds));
+    auto lastArrival = Clock::now();
+    curl_off_t arrived = 0;
+    int running = 1;
+    while (!control.cancelled()) {
+      if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE) {
+          code = message->data.result;
+          done = true;
+        }
+      }
+      if (done || running == 0) break;
+      const auto now = Clock::now();
+      const curl_off_t arrivedNow = arrivedBytes(handle);
+      if (arrivedNow != arrived) {
+        arrived = arrivedNow;
+        lastArrival = now;
+      }
+      const auto silence = now - lastArrival;
+      if (silence >= silenceLimit) {
+        code = CURLE_OPERATION_TIMEDOUT;
+        done = true;
+        break;
+      }
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(silenceLimit - silence).count();
+      curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<long long>(kPollMs, left)),
+                      nullptr);
+    }
   }
-  control.detach();
-  curl_multi_remove_handle(multi, handle);
-  curl_multi_cleanup(multi);
+  multiHandle.reset();
+  if (headers.error) std::rethrow_exception(headers.error);
+  if (output.error) std::rethrow_exception(output.error);
 
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -435,7 +671,7 @@ MapTransferResult runMapTransfer(const MapDownloadSettings& settings, const std:
   if (!scanner.endsWithOsmClose()) return fail(MapTransferOutcome::CutOff);
 
   std::error_code renameError;
-  if (!part.moveTo(destination, renameError)) {
+  if (!part.moveTo(renameError)) {
     result.outcome = MapTransferOutcome::SaveFailed;
     result.systemMessage = renameError.message();
     return result;
@@ -488,6 +724,8 @@ std::string mapTransferFailureText(const MapTransferResult& result) {
              std::string(curl_easy_strerror(static_cast<CURLcode>(result.curlCode)));
     case MapTransferOutcome::SaveFailed:
       return _("The downloaded map could not be saved: ") + result.systemMessage;
+    case MapTransferOutcome::Failed:
+      return _("The map download stopped on an error: ") + result.systemMessage;
   }
   return std::string();
 }

@@ -1,21 +1,31 @@
 // One map transfer: the query is posted to the Overpass interpreter, the
-// answer is written to "<destination>.part" while it arrives, checked on the
-// way (no error remark anywhere, the document ends with </osm>) and renamed
-// onto the destination only when it is a complete map. Any other end
-// removes the .part file and leaves an existing destination as it was.
+// answer is written to a temporary file of its own beside the destination
+// ("<destination>.XXXXXX.part", see MapPartFile) while it arrives, checked on
+// the way (no error remark anywhere, the document ends with </osm>) and
+// renamed onto the destination only when it is a complete map. Any other
+// end removes the temporary file and leaves an existing destination as it
+// was. Two downloads of the same map (two windows opening one track) thereby
+// never write into each other's file.
 //
 // The transfer runs on whatever thread calls runMapTransfer (the engine
 // uses a worker thread, see MapDownloadJob). Another thread follows it and
 // stops it through MapTransferControl: cancel() ends the transfer at once,
-// also while the server is silent.
+// also while the server is silent or its name is still being looked up.
+//
+// The time-out is for a silent server: nothing arrived for that long since
+// the request went out or since the last bytes. The transfer's own loop
+// checks it, so that it ends when it says.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
+#include <system_error>
 
 #include "MapDownload.h"
 
@@ -31,7 +41,8 @@ class MapTransferControl {
   MapTransferControl(const MapTransferControl&) = delete;
   MapTransferControl& operator=(const MapTransferControl&) = delete;
 
-  // Asks the transfer to stop; returns at once, from any thread.
+  // Asks the transfer to stop; returns at once, from any thread. After it
+  // `wake` is not called any more (a wake under way has ended).
   void cancel();
   bool cancelled() const { return mCancelled.load(); }
 
@@ -44,12 +55,17 @@ class MapTransferControl {
   void attach(CURLM* multi);
   void detach();
   void setTotal(std::int64_t total) { mTotal.store(total); }
-  // Counts received bytes and wakes the watcher when it is time to.
+  // Counts received bytes and wakes the watcher when it is time to (what
+  // the wake throws is thrown on).
   void addReceived(std::uint64_t bytes);
-  void wakeNow();
+  // Wakes the watcher unless it cancelled; never throws.
+  void wakeNow() noexcept;
 
  private:
+  void wakeUnlessCancelled();
+
   std::function<void()> mWake;
+  std::mutex mWakeLock;  // held while `mWake` runs
   std::atomic<bool> mCancelled{false};
   std::atomic<std::uint64_t> mReceived{0};
   std::atomic<std::int64_t> mTotal{-1};
@@ -92,7 +108,7 @@ class MapAnswerScanner {
 enum class MapTransferOutcome {
   Stored,          // the map is at the destination
   Cancelled,       // cancel() stopped it
-  CannotCreate,    // the .part file could not be created
+  CannotCreate,    // the temporary file could not be created
   InitFailed,      // no libcurl handle
   PrepareFailed,   // the query could not be encoded
   ServerBusy,      // HTTP 429
@@ -107,6 +123,7 @@ enum class MapTransferOutcome {
   WriteFailed,     // the disk would not take the answer
   TransferFailed,  // another transfer error
   SaveFailed,      // the finished map could not be renamed into place
+  Failed,          // the transfer's thread met an error of its own (out of memory)
 };
 
 struct MapTransferResult {
@@ -115,12 +132,63 @@ struct MapTransferResult {
   std::string httpStatusText;  // the server's words for the status, if any
   int curlCode = 0;
   std::string remark;          // the remark's text
-  std::string systemMessage;   // for disk and rename failures
+  std::string systemMessage;   // for disk and rename failures, and Failed's error
   std::uint64_t bytes = 0;
   std::uint64_t limit = 0;
   long timeoutSeconds = 0;
 
   bool stored() const { return outcome == MapTransferOutcome::Stored; }
+};
+
+// The temporary file of a download into `destination`: a new file with a
+// name of its own beside it, "<destination's name>.XXXXXX.part", created
+// exclusively (never through a link, never another download's file) and
+// removed again unless it was moved onto the destination. While it is
+// open it is locked, so that a later download can tell a file left behind
+// by an interrupted run from one that is being written.
+class MapPartFile {
+ public:
+  explicit MapPartFile(std::filesystem::path destination);
+  ~MapPartFile();
+  MapPartFile(const MapPartFile&) = delete;
+  MapPartFile& operator=(const MapPartFile&) = delete;
+
+  // Creates the file; false with errno set when it cannot be created.
+  bool open();
+  // The stream into the file (buffered).
+  std::ostream& stream() { return *mStream; }
+  // Writes what is buffered and closes the file; false when that failed
+  // (closeErrno() says why).
+  bool close();
+  int closeErrno() const { return mCloseErrno; }
+  // Closes and removes the file.
+  void discard();
+  // Renames the file onto the destination; on failure the file is gone
+  // and `error` says why.
+  bool moveTo(std::error_code& error);
+
+  const std::filesystem::path& path() const { return mPath; }
+
+  // Removes what interrupted runs left beside `destination`: its temporary
+  // files that nobody holds open and that did not change for
+  // `minimumAgeSeconds`, and the name "<destination>.part" of earlier
+  // versions. Links are removed, not followed; directories stay.
+  static void removeLeftovers(const std::filesystem::path& destination,
+                              long minimumAgeSeconds = kLeftoverAgeSeconds);
+  // Whether `name` is the name of a temporary file for `destination`.
+  static bool isPartFileName(const std::filesystem::path& destination, const std::string& name);
+
+  static constexpr long kLeftoverAgeSeconds = 60;
+
+ private:
+  class Buffer;
+  std::filesystem::path mDestination;
+  std::filesystem::path mPath;
+  int mFd = -1;
+  std::unique_ptr<Buffer> mBuffer;
+  std::unique_ptr<std::ostream> mStream;
+  bool mCreated = false;
+  int mCloseErrno = 0;
 };
 
 // Posts `query` and stores a complete answer at `destination`.

@@ -107,7 +107,19 @@ struct MapCacheTiles::Drawing {
       if (cancelled || state[tile] != Waiting) return;
       state[tile] = Drawing_;
     }
-    cairo_surface_t* drawn = draw(tile);
+    cairo_surface_t* drawn = nullptr;
+    try {
+      drawn = draw(tile);
+    } catch (...) {
+      // (Out of memory.) The tile is left to the window's thread, which
+      // draws it when it needs it; the workers log the error.
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        state[tile] = Waiting;
+      }
+      changed.notify_all();
+      throw;
+    }
     bool wanted;
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -246,14 +258,19 @@ int MapCacheTiles::completeTiles(unsigned tiles) {
   }
   for (int tile : wantedTiles) {
     if (mDrawn & (1u << tile)) continue;
-    cairo_surface_t* drawn;
+    cairo_surface_t* drawn = nullptr;
+    bool mine = false;
     {
       std::unique_lock<std::mutex> lock(drawing.mutex);
-      drawing.changed.wait(lock, [&] { return drawing.state[tile] == Drawing::Finished; });
-      drawing.state[tile] = Drawing::Taken;
-      drawn = drawing.surfaces[tile];
-      drawing.surfaces[tile] = nullptr;
+      // A worker that could not finish the tile hands it back.
+      drawing.changed.wait(lock, [&] {
+        return drawing.state[tile] == Drawing::Finished || drawing.state[tile] == Drawing::Waiting;
+      });
+      mine = drawing.state[tile] == Drawing::Waiting;
+      drawing.state[tile] = mine ? Drawing::Drawing_ : Drawing::Taken;
+      std::swap(drawn, drawing.surfaces[tile]);
     }
+    if (mine) drawn = drawing.draw(tile);
     placeTile(tile, drawn);
     cairo_surface_destroy(drawn);
   }

@@ -2,7 +2,8 @@
 // thread goes on with the window.
 //
 // Jobs run in the order they were posted, each on one of the threads. The
-// threads sleep while there is nothing to do.
+// threads sleep while there is nothing to do. A job that throws is dropped
+// with a line on standard error; the thread goes on with the next one.
 #pragma once
 
 #include <condition_variable>
@@ -14,7 +15,9 @@
 
 class MapTileWorkers {
  public:
-  // Starts `threads` threads (at least one).
+  // Starts `threads` threads (at least one). When one of them cannot be
+  // started (std::system_error, a thread limit) the others are ended
+  // again and the error is thrown on.
   explicit MapTileWorkers(int threads);
   // Drops the jobs not started, waits for those running and ends the
   // threads.
@@ -33,6 +36,8 @@ class MapTileWorkers {
 
  private:
   void work();
+  // Drops the jobs not started and joins the threads.
+  void end();
 
   std::mutex mMutex;
   std::condition_variable mWake;  // a job was posted, or the end came

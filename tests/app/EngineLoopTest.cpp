@@ -28,6 +28,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// ThreadSanitizer makes the map's workers several times slower: the times
+// the loop is given stretch by this much.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kSlowdown = 5;
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 // The program's engine, counting its frames; a user event with code 99
 // ends the loop and notes how far the map's image had come.
 class CountingEngine : public TrelvanoEngine {
@@ -109,7 +117,7 @@ TEST_F(EngineLoop, AtRestNoFramesAreDrawnAndTheWorkersFinishTheMap) {
   engine.mZoom = 2.5;  // a view whose tiles take the workers a while
   engine.mAngleZ = 30;
   std::thread quit([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1800 * kSlowdown));
     SDL_Event e = guitest::userEvent(99);
     SDL_PushEvent(&e);
   });
@@ -119,7 +127,7 @@ TEST_F(EngineLoop, AtRestNoFramesAreDrawnAndTheWorkersFinishTheMap) {
   ASSERT_FALSE(engine.frames.empty());
   // (The event that ends the loop is drawn as well, at 1.8 s.)
   int late = 0;
-  for (double t : engine.frames) late += t > 1000 && t < 1750;
+  for (double t : engine.frames) late += t > 1000 * kSlowdown && t < 1800 * kSlowdown - 50;
   EXPECT_EQ(late, 0) << "a window at rest draws nothing (" << engine.frames.size()
                      << " frames in all)";
   EXPECT_TRUE(engine.tilesCompleteAtEnd) << "the workers' tiles reached the image meanwhile";

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "DownloadTestSupport.h"
+#include "HangingResolver.h"
 #include "MainWindowFixture.h"
 #include "MapDownloadNotice.h"
+#include "ThreadStartLimit.h"
 
 using apptest::MainWindowTest;
 using namespace download_test;
@@ -32,6 +34,37 @@ const char kGpx[] =
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// The download's temporary files ("NAME.osm.XXXXXX.part") in a directory.
+std::set<std::string> partFiles(const fs::path& directory) {
+  std::set<std::string> parts;
+  for (const std::string& name : listDirectory(directory)) {
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) parts.insert(name);
+  }
+  return parts;
+}
+
+// Waits until `done` holds or `seconds` passed.
+template <typename Condition>
+bool waitFor(Condition done, double seconds) {
+  const auto started = Clock::now();
+  while (!done()) {
+    if (secondsSince(started) > seconds) return false;
+    SDL_Delay(5);
+  }
+  return true;
+}
+
+// While it lives, the name of the server is looked up forever (a name
+// server that does not answer), with no proxy in between.
+struct UnansweredName {
+  ~UnansweredName() { releaseHangingLookups(); }
+  ScopedEnv url{"TRELVANO_OVERPASS_URL", hangingResolverUrl()};
+  ScopedEnv proxy{"http_proxy", std::nullopt};
+  ScopedEnv proxyUpper{"HTTP_PROXY", std::nullopt};
+  ScopedEnv allProxy{"all_proxy", std::nullopt};
+  ScopedEnv allProxyUpper{"ALL_PROXY", std::nullopt};
+};
 
 class EngineDownload : public MainWindowTest {
  protected:
@@ -223,17 +256,62 @@ TEST_F(EngineDownload, AnotherTrackOrMapReplacesTheRunningDownload) {
   EXPECT_LT(secondsSince(loading), 1.0);
   EXPECT_FALSE(engine.mapDownloadRunning());
   EXPECT_EQ(engine.mMapPath, (dir / "second.osm").string());
-  EXPECT_FALSE(fs::exists(dir / "first.osm.part"));
+  EXPECT_TRUE(partFiles(dir.path()).empty()) << "the first download's file is gone";
 
   // A map opened while a download runs.
   engine.loadFile(track("third.gpx"));
   ASSERT_TRUE(engine.mapDownloadRunning());
   engine.loadMap((dir / "second.osm").string());
   EXPECT_FALSE(engine.mapDownloadRunning());
-  EXPECT_FALSE(fs::exists(dir / "third.osm.part"));
+  EXPECT_TRUE(partFiles(dir.path()).empty()) << "the third download's file is gone";
   EXPECT_EQ(engine.mMapPath, (dir / "second.osm").string());
   EXPECT_EQ(listDirectory(dir.path()),
             (std::set<std::string>{"first.gpx", "second.gpx", "second.osm", "third.gpx"}));
+}
+
+TEST_F(EngineDownload, EscapeAndAnotherTrackStopAtOnceWhileTheServersNameIsLookedUp) {
+  UnansweredName unanswered;
+  engine.loadFile(track("ride.gpx"));
+  ASSERT_TRUE(engine.mapDownloadRunning());
+  ASSERT_TRUE(waitFor([] { return hangingLookups() > 0; }, 10));
+  auto pressed = Clock::now();
+  key(SDLK_ESCAPE);
+  EXPECT_LT(secondsSince(pressed), 0.5) << "the window does not wait for the name server";
+  EXPECT_FALSE(engine.mapDownloadRunning());
+  EXPECT_EQ(engine.statusText(), "Map download cancelled");
+
+  engine.loadFile(track("first.gpx"));
+  ASSERT_TRUE(engine.mapDownloadRunning());
+  ASSERT_TRUE(waitFor([] { return hangingLookups() > 1; }, 10));
+  const std::string second = track("second.gpx");
+  fs::copy_file(fs::path(TRELVANO_SOURCE_DIR) / "data/test-map.osm", dir / "second.osm");
+  const auto loading = Clock::now();
+  engine.loadFile(second);
+  EXPECT_LT(secondsSince(loading), 0.5);
+  EXPECT_EQ(engine.mMapPath, (dir / "second.osm").string());
+  EXPECT_TRUE(partFiles(dir.path()).empty());
+}
+
+TEST_F(EngineDownload, ADownloadWhoseThreadCannotStartIsReportedAndTheTrackStays) {
+  serve("map");
+  const std::string gpx = track("ride.gpx");
+  {
+    testthreads::ThreadStartLimit noThreads(0);
+    engine.loadFile(gpx);
+    EXPECT_EQ(noThreads.refused(), 1);
+  }
+  EXPECT_FALSE(engine.mapDownloadRunning());
+  EXPECT_EQ(engine.mPath, gpx) << "the track is loaded";
+  ASSERT_NE(engine.currentTrack(), nullptr);
+  const std::string prefix =
+      "Could not create the OSM map.\n\nThe map download could not start: ";
+  EXPECT_EQ(engine.statusText().rfind(prefix, 0), 0u) << engine.statusText();
+  EXPECT_NE(engine.statusText().find("Resource temporarily unavailable"), std::string::npos)
+      << engine.statusText();
+  EXPECT_NE(notice(), nullptr);
+  EXPECT_EQ(engine.mMapInfo->text, "No OSM map loaded");
+  EXPECT_TRUE(server->requests().empty());
+  EXPECT_EQ(listDirectory(dir.path()), std::set<std::string>{"ride.gpx"});
 }
 
 TEST_F(EngineDownload, AMapGivenWithTheTrackIsLoadedWithoutAsking) {
@@ -282,10 +360,26 @@ TEST(EngineDownloadEnd, ClosingTheProgramStopsTheDownloadAndLeavesNothing) {
   engine->loadFile((dir / "ride.gpx").string());
   ASSERT_TRUE(engine->mapDownloadRunning());
   const auto started = Clock::now();
-  while (!fs::exists(dir / "ride.osm.part") && secondsSince(started) < 10) SDL_Delay(10);
+  while (partFiles(dir.path()).empty() && secondsSince(started) < 10) SDL_Delay(10);
   SDL_Delay(300);
   const auto closing = Clock::now();
   engine.reset();
   EXPECT_LT(secondsSince(closing), 1.0);
+  EXPECT_EQ(listDirectory(dir.path()), std::set<std::string>{"ride.gpx"});
+}
+
+TEST(EngineDownloadEnd, ClosingWhileTheServersNameIsLookedUpReturnsAtOnce) {
+  ScratchDir dir;
+  UnansweredName unanswered;
+  StderrCapture quiet;
+  apptest::EngineFont font;
+  auto engine = std::make_unique<TrelvanoEngine>();
+  writeFile(dir / "ride.gpx", kGpx);
+  engine->loadFile((dir / "ride.gpx").string());
+  ASSERT_TRUE(engine->mapDownloadRunning());
+  ASSERT_TRUE(waitFor([] { return hangingLookups() > 0; }, 10));
+  const auto closing = Clock::now();
+  engine.reset();
+  EXPECT_LT(secondsSince(closing), 0.5);
   EXPECT_EQ(listDirectory(dir.path()), std::set<std::string>{"ride.gpx"});
 }

@@ -165,6 +165,8 @@ TEST(MapDownloadTexts, EveryTextOfTheDownloadHasAGermanTranslation) {
            "The map server did not answer in time (time-out %1 s).",
            "The map server could not be reached. Please check the network connection.",
            "The map could not be written to disk: ",
+           "The map download stopped on an error: ",
+           "The map download could not start: ",
            "Downloading the map for %1: ",
            "Escape cancels the download",
            "Map download cancelled",

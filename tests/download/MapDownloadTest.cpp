@@ -23,6 +23,7 @@
 #include "DownloadTestSupport.h"
 #include "DownloadTestTrack.h"
 #include "MapDownload.h"
+#include "MapTransfer.h"
 #include "OsmMapReader.h"
 #include "Track.h"
 #include "WayPoint.h"
@@ -81,6 +82,9 @@ class MapDownloadTest : public ::testing::Test {
 
   ScratchDir dir;
   fs::path destination = dir / "run.osm";
+  // The one name earlier versions wrote the answer to; a download now
+  // writes to a name of its own ("run.osm.XXXXXX.part") and removes a file
+  // left at this one.
   fs::path part = dir / "run.osm.part";
   std::string gpxPath = (dir / "run.gpx").string();
   std::unique_ptr<Track> track = makeTrack({{47.0, 8.0}, {47.002, 8.001}, {47.001, 8.0005}});
@@ -291,8 +295,7 @@ TEST_F(MapDownloadTest, AMapCutOffWhileClosingTheFileIsAFailedDownload) {
   std::signal(SIGXFSZ, previousHandler);
 
   EXPECT_FALSE(written) << "a cut-off map must not be moved into place";
-  EXPECT_FALSE(fs::exists(destination));
-  EXPECT_FALSE(fs::exists(part));
+  EXPECT_TRUE(listDirectory(dir.path()).empty()) << "no map, no temporary file";
   ASSERT_EQ(statuses.size(), 2u) << join(statuses);
   EXPECT_EQ(statuses[1].rfind(kReportPrefix + "The map could not be written to disk: ", 0), 0u)
       << statuses[1];
@@ -422,16 +425,70 @@ TEST_F(MapDownloadTest, AReadOnlyDirectoryIsReported) {
   EXPECT_TRUE(listDirectory(dir.path()).empty());
 }
 
-TEST_F(MapDownloadTest, ATemporaryFileThatIsADirectoryIsLeftAlone) {
+TEST_F(MapDownloadTest, ADirectoryNamedLikeATemporaryFileIsLeftAlone) {
+  // (With the one temporary name of earlier versions this download could
+  // not be stored; now it writes to a name of its own.)
   serve("map");
-  fs::create_directory(part);
-  writeFile(part / "inside.txt", "keep\n");
-  EXPECT_FALSE(download());
-  EXPECT_EQ(statuses, (std::vector<std::string>{
-                          kDownloading, kReportPrefix + "The file could not be created:\n" +
-                                            destination.string()}));
+  const fs::path uniqueLooking = dir / "run.osm.Ab12Cd.part";
+  for (const fs::path& directory : {part, uniqueLooking}) {
+    fs::create_directory(directory);
+    writeFile(directory / "inside.txt", "keep\n");
+    fs::last_write_time(directory, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  }
+  ASSERT_TRUE(download()) << join(statuses) << errors;
   EXPECT_EQ(readFile(part / "inside.txt"), "keep\n");
-  EXPECT_FALSE(fs::exists(destination));
+  EXPECT_EQ(readFile(uniqueLooking / "inside.txt"), "keep\n");
+  EXPECT_EQ(readOsmMap(destination.string()).size(), 2u);
+}
+
+// What interrupted runs left: a download removes the temporary files of
+// its map that no one writes any more, and only those.
+TEST_F(MapDownloadTest, RemovesTemporaryFilesThatInterruptedRunsLeft) {
+  serve("map");
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  const fs::path leftOver = dir / "run.osm.Xy3456.part";
+  const fs::path justWritten = dir / "run.osm.Zz0000.part";
+  const fs::path otherMap = dir / "walk.osm.Xy3456.part";
+  const fs::path notOurs = dir / "run.osm.Xy3456.part.keep";
+  for (const fs::path& file : {leftOver, justWritten, otherMap, notOurs}) writeFile(file, "<osm");
+  for (const fs::path& file : {leftOver, otherMap, notOurs}) fs::last_write_time(file, longAgo);
+  // Another download (another window) is writing this one right now,
+  // although it has not grown for a while.
+  MapPartFile held(destination);
+  ASSERT_TRUE(held.open());
+  held.stream() << "<osm";
+  held.stream().flush();
+  fs::last_write_time(held.path(), longAgo);
+
+  ASSERT_TRUE(download()) << join(statuses) << errors;
+  EXPECT_FALSE(fs::exists(leftOver)) << "left by an interrupted run";
+  EXPECT_TRUE(fs::exists(justWritten)) << "may be another download that has just begun";
+  EXPECT_TRUE(fs::exists(held.path())) << "being written";
+  EXPECT_TRUE(fs::exists(otherMap)) << "another map's";
+  EXPECT_TRUE(fs::exists(notOurs));
+  held.discard();
+}
+
+TEST(MapPartFileName, IsTheDestinationsNameWithSixLettersOrDigitsAndPart) {
+  const fs::path destination = "/tracks/run.osm";
+  EXPECT_TRUE(MapPartFile::isPartFileName(destination, "run.osm.a1B2c3.part"));
+  for (const char* name : {"run.osm.part", "run.osm.a1B2c.part", "run.osm.a1B2c3d.part",
+                           "run.osm.a1-2c3.part", "run.osm.a1B2c3.par", "ride.osm.a1B2c3.part",
+                           "run.osm.a1B2c3.part.x", "xrun.osm.a1B2c3.part"}) {
+    EXPECT_FALSE(MapPartFile::isPartFileName(destination, name)) << name;
+  }
+  // Created beside the destination with a name of that form, a new one
+  // each time.
+  ScratchDir scratch;
+  MapPartFile first(scratch / "run.osm"), second(scratch / "run.osm");
+  ASSERT_TRUE(first.open());
+  ASSERT_TRUE(second.open());
+  EXPECT_NE(first.path(), second.path());
+  for (const MapPartFile* file : {&first, &second}) {
+    EXPECT_EQ(file->path().parent_path(), scratch.path());
+    EXPECT_TRUE(MapPartFile::isPartFileName(scratch / "run.osm", file->path().filename().string()))
+        << file->path();
+  }
 }
 
 // What the system says when a file is renamed onto a non-empty directory.

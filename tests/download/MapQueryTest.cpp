@@ -278,14 +278,15 @@ void PrintTo(const PartPathCase& c, std::ostream* out) { *out << c.destination; 
 class PartPath : public ::testing::TestWithParam<PartPathCase> {};
 
 TEST_P(PartPath, AppendsToTheWholeFileName) {
-  EXPECT_EQ(mapDownloadPartPath(GetParam().destination).string(), GetParam().part);
+  EXPECT_EQ(mapDownloadPartPattern(GetParam().destination).string(), GetParam().part);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PartPath,
-                         ::testing::Values(PartPathCase{"/tracks/run.osm", "/tracks/run.osm.part"},
-                                           PartPathCase{"run.osm", "run.osm.part"},
-                                           PartPathCase{"/a.b/run", "/a.b/run.part"},
-                                           PartPathCase{"/t/r.v.osm", "/t/r.v.osm.part"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, PartPath,
+    ::testing::Values(PartPathCase{"/tracks/run.osm", "/tracks/run.osm.XXXXXX.part"},
+                      PartPathCase{"run.osm", "run.osm.XXXXXX.part"},
+                      PartPathCase{"/a.b/run", "/a.b/run.XXXXXX.part"},
+                      PartPathCase{"/t/r.v.osm", "/t/r.v.osm.XXXXXX.part"}));
 
 // ---------------------------------------------------------------------------
 // Settings from the environment

@@ -29,6 +29,11 @@ export TRELVANO_OVERPASS_URL="http://127.0.0.1:$port/api/interpreter"
 
 cp "$src/data/test-track.gpx" "$work/walk.gpx"
 
+# Whether a download's temporary file (walk.osm.XXXXXX.part) is there.
+partial() {
+  compgen -G "$work/walk.osm.??????.part" >/dev/null
+}
+
 # The status line at the bottom of the window.
 status_shot() {
   import -window "$wid" -crop 1100x22+0+698 +repage "$work/$1.png"
@@ -36,7 +41,7 @@ status_shot() {
 
 start_program "$work/walk.gpx"
 sleep 1
-[ -e "$work/walk.osm.part" ] || fail "no download under way"
+partial || fail "no download under way"
 [ -e "$work/walk.osm" ] && fail "the map arrived too early for the test"
 shot before
 status_shot status1
@@ -55,7 +60,7 @@ for _ in $(seq 120); do
   sleep 0.5
 done
 [ -e "$work/walk.osm" ] || fail "the map was not stored"
-[ -e "$work/walk.osm.part" ] && fail "the partial file stayed"
+partial && fail "the partial file stayed"
 cmp -s "$work/walk.osm" "$src/data/test-map.osm" || fail "the stored map differs from the answer"
 shot mapped
 drawn=$(differ zoomed mapped)
@@ -71,10 +76,10 @@ pid=""
 rm "$work/walk.osm"
 start_program "$work/walk.gpx"
 sleep 1
-[ -e "$work/walk.osm.part" ] || fail "no second download under way"
+partial || fail "no second download under way"
 xdotool key --window "$wid" Escape
 sleep 0.5
-[ -e "$work/walk.osm.part" ] && fail "Escape left the partial file"
+partial && fail "Escape left the partial file"
 [ -e "$work/walk.osm" ] && fail "a cancelled map was stored"
 kill -TERM "$pid"
 status=0

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -118,7 +119,9 @@ TEST_F(IdleLoop, AnAutoRepeatButtonKeepsItsPaceWhileTheLoopSleeps) {
   window->main_window->addChild(button);
   SDL_Event down = press(window->id, 20, 20);
   SDL_PushEvent(&down);
-  Uint32 pressedAt = 0;
+  // SDL's clock starts with the engine: the press may well come at tick 0,
+  // so whether it came is kept apart from when.
+  std::optional<Uint32> pressedAt;
   std::vector<Uint32> clicks;
   auto previous = engine.eventHook;
   engine.eventHook = [&](AppWindow* w, GuiEvent& event) {
@@ -127,16 +130,16 @@ TEST_F(IdleLoop, AnAutoRepeatButtonKeepsItsPaceWhileTheLoopSleeps) {
     previous(w, event);
   };
   run({{1000, 99}});
-  ASSERT_NE(pressedAt, 0u);
+  ASSERT_TRUE(pressedAt.has_value()) << "the press arrived";
   // Held for about a second: repeats from 400 ms on, every 60 ms.
-  const double held = static_cast<double>(SDL_GetTicks() - pressedAt);
+  const double held = static_cast<double>(SDL_GetTicks() - *pressedAt);
   const int expected = 1 + static_cast<int>((held - 400) / 60);
   // (A busy machine may wake the loop a little late now and then.)
   EXPECT_GE(static_cast<int>(clicks.size()), expected - 4);
   EXPECT_LE(static_cast<int>(clicks.size()), expected + 1);
   ASSERT_FALSE(clicks.empty());
-  EXPECT_GE(clicks[0] - pressedAt, 400u);
-  EXPECT_LT(clicks[0] - pressedAt, 400u + 250u) << "the first repeat comes on time";
+  EXPECT_GE(clicks[0] - *pressedAt, 400u);
+  EXPECT_LT(clicks[0] - *pressedAt, 400u + 250u) << "the first repeat comes on time";
 }
 
 TEST_F(IdleLoop, ATooltipShowsAfterItsDelayWhileTheLoopSleeps) {

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "MapTileWorkers.h"
 #include "SharedTestData.h"
 #include "TestViews.h"
+#include "ThreadStartLimit.h"
 
 namespace {
 
@@ -322,6 +325,53 @@ TEST(MapTileWorkersTest, CancelAllDropsWaitingJobsAndWaitsForRunningOnes) {
   workers.post([&] { ++after; });
   while (after.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_GE(after.load(), 1) << "the workers go on after a cancel";
+}
+
+// Under a thread limit: the threads that started end again and the
+// error reaches the caller, which draws without workers; the program is
+// not ended (as it would be by threads left joinable).
+TEST(MapTileWorkersTest, ThreadsThatCannotStartAreReportedAndThoseStartedEnd) {
+  for (int allowed : {0, 1, 3}) {
+    SCOPED_TRACE(allowed);
+    testthreads::ThreadStartLimit limit(allowed);
+    EXPECT_THROW(MapTileWorkers workers(4), std::system_error);
+    EXPECT_EQ(limit.refused(), 1);
+  }
+  // The cached image goes on with the calling thread alone.
+  MapCacheTiles tiles;
+  {
+    testthreads::ThreadStartLimit limit(1);
+    EXPECT_THROW(tiles.setWorkers(2), std::system_error);
+  }
+  EXPECT_EQ(tiles.workers(), 0);
+  const std::vector<OsmWay> ways = namedTown();
+  const ViewParameters view = townView(1.0, 0);
+  CacheImage image(view);
+  tiles.start(image.surface, ways, view, 0, 200, 180);
+  while (tiles.drawNext()) {
+  }
+  EXPECT_TRUE(tiles.complete());
+  EXPECT_EQ(differingPixels(drawnAtOnce(ways, view)->surface, image.surface), 0);
+}
+
+TEST(MapTileWorkersTest, AJobThatThrowsIsDroppedAndTheThreadGoesOn) {
+  MapTileWorkers workers(1);
+  std::atomic<int> done{0};
+  testing::internal::CaptureStderr();
+  workers.post([] { throw std::bad_alloc(); });
+  workers.post([] { throw 7; });
+  workers.post([&] { ++done; });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (done.load() == 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  workers.cancelAll();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(done.load(), 1) << "the job after them ran on the same thread";
+  EXPECT_NE(log.find("A map drawing thread dropped a tile: std::bad_alloc\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("A map drawing thread dropped a tile: unknown error\n"), std::string::npos)
+      << log;
 }
 
 // Cairo's text functions on their own contexts from several threads at
